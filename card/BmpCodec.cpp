@@ -1,0 +1,3 @@
+#include "card/BmpCodec.h"
+
+// Placeholder: being written.

@@ -1,0 +1,3 @@
+#include "card/Cp1251.h"
+
+// Placeholder: being written.

@@ -1,0 +1,3 @@
+#include "jpeg/JpegDecoder.h"
+
+// Placeholder: being written.

@@ -1,0 +1,3 @@
+#include "jpeg/TIJLCompressor.h"
+
+// Placeholder: being written.

@@ -1,0 +1,3 @@
+#include "resources/TemplateAssets.h"
+
+// Placeholder: being written.
