@@ -1,0 +1,131 @@
+#include "cli/ComposeCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "card/BmpCodec.h"
+#include "card/CardNaming.h"
+#include "card/Cp1251.h"
+#include "card/KwError.h"
+#include "card/PictureFile.h"
+#include "card/PXCardCompiler.h"
+#include "jpeg/TIJLCompressor.h"
+
+namespace kw::cli {
+namespace {
+
+const std::map<std::string, TCardType> kCardTypes = {
+    {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
+
+// Converts a text argument to Windows-1251 and checks the length the card's edit fields allow.
+std::string CardText(const std::string& utf8, const char* what, size_t maxLength) {
+    std::string text;
+    try {
+        text = cp1251::FromUtf8(utf8);
+    } catch (const Error& e) {
+        throw Error(std::string(what) + ": " + e.what());
+    }
+    if (text.size() > maxLength) {
+        throw Error(std::string(what) + ": не более " + std::to_string(maxLength) + " символов");
+    }
+    return text;
+}
+
+bool WantsBmp(const std::filesystem::path& output) {
+    std::string ext = output.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".bmp";
+}
+
+CardAttributes AttributesFrom(const ComposeOptions& o) {
+    CardAttributes a;
+    a.TemplateIndex = o.templateIndex;
+    a.GameName = CardText(o.gameName, "Название игры", 32);
+    a.GameName2 = CardText(o.gameName2, "Вторая строка названия", 32);
+    a.CenterGameName = o.center;
+    a.GameNumber = SanitizeCode(CardText(o.gameNumber, "Номер игры", 16));
+    a.SerieName = SanitizeCode(CardText(o.setName, "Название сета", 32));
+    a.CardNumber = o.number;
+    a.CardType = kCardTypes.at(o.type);
+    a.CaptionLight = o.lightCaption;
+    a.BorderLignt = o.lightFrame;
+    a.SetLight = o.lightSet;
+    a.CardNumberLight = o.lightNumber;
+    return a;
+}
+
+}  // namespace
+
+CLI::App* AddComposeCommand(CLI::App& app, ComposeOptions& o) {
+    CLI::App* cmd = app.add_subcommand(
+        "compose", "Compose a card from a BMP or JPEG picture and write it as JPEG or BMP");
+    cmd->add_option("PICTURE", o.picture, "Picture to take the card from (BMP or JPEG)")
+        ->required();
+    cmd->add_option("-o,--output", o.output,
+                    "Output file: a name ending in .bmp writes a 24-bit BMP, anything else JPEG")
+        ->required();
+    cmd->add_option("--x", o.x, "Left edge of the 126 x 168 crop in picture pixels (default 0)");
+    cmd->add_option("--y", o.y, "Top edge of the crop in picture pixels (default 0)");
+    cmd->add_option("--template", o.templateIndex, "Card template: 0 or 1 (default 0)")
+        ->check(CLI::Range(0, 1));
+    cmd->add_option("--game-name", o.gameName, "Game name, first line (at most 32 characters)");
+    cmd->add_option("--game-name2", o.gameName2,
+                    "Game name, second line; puts the name on two lines");
+    cmd->add_flag("--center", o.center, "Centre the game-name lines");
+    cmd->add_option("--game-number", o.gameNumber,
+                    "Game ID for the file name (digits and Latin letters, at most 16)");
+    cmd->add_option("--set", o.setName, "Set name (digits and Latin letters, at most 32)");
+    cmd->add_option("--number", o.number, "Card number 0-99 (default 1)")->check(CLI::Range(0, 99));
+    cmd->add_option("--type", o.type, "Card type: common, rare or unique (default common)")
+        ->check(CLI::IsMember({"common", "rare", "unique"}));
+    cmd->add_flag("--light-caption", o.lightCaption, "Draw the caption line light");
+    cmd->add_flag("--light-frame", o.lightFrame, "Draw the frame of a common card white");
+    cmd->add_flag("--light-set", o.lightSet, "Draw the set name light");
+    cmd->add_flag("--light-number", o.lightNumber, "Draw the card number light");
+    cmd->add_option("--quality", o.quality, "JPEG quality 1-100 (default 85)")
+        ->check(CLI::Range(1, 100));
+    cmd->add_option("--comment", o.comment, "JPEG comment (at most 255 characters)");
+    cmd->add_option("--limit-kb", o.limitKb,
+                    "Choose the highest JPEG quality from 50 to 99 that keeps the file within "
+                    "N kilobytes (--quality is then ignored)")
+        ->check(CLI::Range(0, 1 << 20));
+    cmd->add_flag("--bare", o.bare, "Write the bare crop instead of the finished card");
+    return cmd;
+}
+
+void RunCompose(const ComposeOptions& o) {
+    const CardAttributes attributes = AttributesFrom(o);
+    const std::string comment = CardText(o.comment, "Комментарий", 255);
+    const Bitmap24 picture = ReadPictureFile(o.picture);
+    if (picture.Width() < TPXCardCompiler::kCardWidth ||
+        picture.Height() < TPXCardCompiler::kCardHeight) {
+        throw Error("Изображение " + std::to_string(picture.Width()) + " x " +
+                    std::to_string(picture.Height()) +
+                    " меньше карточки 126 x 168: карточку из него не сделать");
+    }
+
+    TPXCardCompiler compiler;
+    compiler.BeginUpdate();
+    const TImageSource source{&picture, 0, 0};
+    compiler.SetImageSource(&source);
+    compiler.SetPictureBounds({0, 0, picture.Width(), picture.Height()});
+    compiler.SetAttributes(attributes);
+    compiler.EndUpdate();
+    compiler.MoveCardTo(compiler.ClampX(o.x), compiler.ClampY(o.y));
+
+    const Bitmap24& card = o.bare ? compiler.BitmapSource() : compiler.BitmapCompiledAllways();
+    const std::filesystem::path output = o.output;
+    std::printf("%s\n", cp1251::ToUtf8(compiler.FileName()).c_str());
+    if (WantsBmp(output)) {
+        WriteBmpFile(output, card);
+    } else {
+        TIJLCompressor writer;
+        const uint32_t crc = SaveJpegFile(writer, card, comment, o.quality, output, o.limitKb);
+        std::printf("%08X\n", crc);
+    }
+}
+
+}  // namespace kw::cli
