@@ -1,0 +1,48 @@
+#include "card/PXCardCompilerControl.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/QtBitmap.h"
+
+namespace kw {
+
+TPXCardCompilerControl::TPXCardCompilerControl(QWidget* parent) : QWidget(parent) {
+    setFixedSize(TPXCardCompiler::kCardWidth, TPXCardCompiler::kCardHeight);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::SizeAllCursor);
+    TPXCardCompiler::Callbacks callbacks;
+    callbacks.OnPaint = [this] { update(); };
+    callbacks.OnMoved = [this](int left, int top) {
+        move(left, top);
+        if (parentWidget() != nullptr) {
+            parentWidget()->update();
+        }
+    };
+    callbacks.OnComposed = [this] {
+        QMetaObject::invokeMethod(this, &TPXCardCompilerControl::CardComposed,
+                                  Qt::QueuedConnection);
+    };
+    compiler_.SetCallbacks(std::move(callbacks));
+}
+
+void TPXCardCompilerControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, ViewOf(compiler_.BitmapCompiled()));
+}
+
+void TPXCardCompilerControl::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    compiler_.MouseDown(event->button() == Qt::LeftButton, p.x(), p.y());
+}
+
+void TPXCardCompilerControl::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    compiler_.MouseMove(p.x(), p.y());
+}
+
+void TPXCardCompilerControl::mouseReleaseEvent(QMouseEvent*) {
+    compiler_.MouseUp();
+}
+
+}  // namespace kw

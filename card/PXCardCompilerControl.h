@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+#include "card/PXCardCompiler.h"
+
+namespace kw {
+
+// The on-screen card: a 126 x 168 widget lying over the picture that shows the compiler's
+// card and lets the user drag it. Positions are in its parent's coordinates.
+class TPXCardCompilerControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPXCardCompilerControl(QWidget* parent);
+
+    TPXCardCompiler& Compiler() { return compiler_; }
+    const TPXCardCompiler& Compiler() const { return compiler_; }
+
+signals:
+    // Queued: arrives after the command that recomposed the card.
+    void CardComposed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TPXCardCompiler compiler_;
+};
+
+}  // namespace kw
