@@ -261,6 +261,13 @@ private:
     std::vector<uint8_t> table_;
 };
 
+// Start of the file row that holds picture row y.
+const uint8_t* FileRow(std::span<const uint8_t> bytes, const Layout& layout, int y) {
+    const int64_t row = layout.topDown ? y : layout.height - 1 - y;
+    return bytes.data() + layout.pixelOffset + layout.stride * static_cast<size_t>(row);
+}
+
+template <int Bits>
 void ReadRowsPaletted(std::span<const uint8_t> bytes, const Layout& layout, Bitmap24& out) {
     const std::vector<uint32_t>& palette = layout.format.palette;
     std::array<uint8_t, 256 * 3> bgr = {};
@@ -269,23 +276,20 @@ void ReadRowsPaletted(std::span<const uint8_t> bytes, const Layout& layout, Bitm
         bgr[i * 3 + 1] = Green(palette[i]);
         bgr[i * 3 + 2] = Red(palette[i]);
     }
-    const int bits = layout.format.bitsPerPixel;
-    const unsigned perByte = 8 / bits;
-    const unsigned valueMask = (1u << bits) - 1;
+    constexpr unsigned kPerByte = 8 / Bits;
+    constexpr unsigned kValueMask = (1u << Bits) - 1;
     const size_t colors = palette.size();
     for (int y = 0; y < out.Height(); ++y) {
-        const int fileRow = layout.topDown ? y : out.Height() - 1 - y;
-        const uint8_t* src = bytes.data() + layout.pixelOffset + layout.stride * fileRow;
+        const uint8_t* src = FileRow(bytes, layout, y);
         uint8_t* dst = out.Row(y);
-        for (int x = 0; x < out.Width(); ++x) {
-            const unsigned slot = static_cast<unsigned>(x) % perByte;
-            const unsigned index =
-                (src[static_cast<unsigned>(x) / perByte] >> (8 - bits - slot * bits)) & valueMask;
+        for (unsigned x = 0; x < static_cast<unsigned>(out.Width()); ++x, dst += 3) {
+            const unsigned shift = 8 - Bits - (x % kPerByte) * Bits;
+            const unsigned index = (src[x / kPerByte] >> shift) & kValueMask;
             if (index >= colors) {
                 Damaged("номер цвета " + std::to_string(index) + " вне палитры из " +
                         std::to_string(colors) + " цветов");
             }
-            std::memcpy(dst + x * 3, &bgr[index * 3], 3);
+            std::memcpy(dst, &bgr[index * 3], 3);
         }
     }
 }
@@ -296,8 +300,7 @@ void ReadRowsMasked(std::span<const uint8_t> bytes, const Layout& layout, Bitmap
     const ChannelReader blue(layout.masks[2]);
     const size_t pixelBytes = static_cast<size_t>(layout.format.bitsPerPixel / 8);
     for (int y = 0; y < out.Height(); ++y) {
-        const int fileRow = layout.topDown ? y : out.Height() - 1 - y;
-        const uint8_t* src = bytes.data() + layout.pixelOffset + layout.stride * fileRow;
+        const uint8_t* src = FileRow(bytes, layout, y);
         uint8_t* dst = out.Row(y);
         for (int x = 0; x < out.Width(); ++x, src += pixelBytes, dst += 3) {
             const uint32_t pixel = pixelBytes == 2 ? Get16(src) : Get32(src);
@@ -312,8 +315,7 @@ void ReadRowsMasked(std::span<const uint8_t> bytes, const Layout& layout, Bitmap
 void ReadRowsDirect(std::span<const uint8_t> bytes, const Layout& layout, Bitmap24& out) {
     const bool packed = layout.format.bitsPerPixel == 24;
     for (int y = 0; y < out.Height(); ++y) {
-        const int fileRow = layout.topDown ? y : out.Height() - 1 - y;
-        const uint8_t* src = bytes.data() + layout.pixelOffset + layout.stride * fileRow;
+        const uint8_t* src = FileRow(bytes, layout, y);
         uint8_t* dst = out.Row(y);
         if (packed) {
             std::memcpy(dst, src, out.Stride());
@@ -431,8 +433,12 @@ Bitmap24 DecodeBmp(std::span<const uint8_t> bytes) {
     const Layout layout = ReadLayout(bytes);
     Bitmap24 out(static_cast<int>(layout.width), static_cast<int>(layout.height));
     const int bits = layout.format.bitsPerPixel;
-    if (IsPaletted(bits)) {
-        ReadRowsPaletted(bytes, layout, out);
+    if (bits == 1) {
+        ReadRowsPaletted<1>(bytes, layout, out);
+    } else if (bits == 4) {
+        ReadRowsPaletted<4>(bytes, layout, out);
+    } else if (bits == 8) {
+        ReadRowsPaletted<8>(bytes, layout, out);
     } else if (bits == 24 || (bits == 32 && layout.masks == kRgb888)) {
         ReadRowsDirect(bytes, layout, out);
     } else {
