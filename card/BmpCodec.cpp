@@ -112,6 +112,43 @@ struct Layout {
     size_t stride = 0;
 };
 
+// The channel masks: inside a header of 52 bytes or more, or in 12 bytes after a 40-byte one.
+void ReadMasks(std::span<const uint8_t> bytes, uint32_t headerSize, size_t& pos, Layout& layout) {
+    const uint8_t* m = bytes.data() + kFileHeaderSize + kInfoHeaderSize;
+    if (headerSize == kInfoHeaderSize) {
+        if (bytes.size() - pos < kMasksSize) {
+            Damaged("маски цветов обрезаны");
+        }
+        m = bytes.data() + pos;
+        pos += kMasksSize;
+    }
+    layout.masks = {Get32(m), Get32(m + 4), Get32(m + 8)};
+    if (const char* problem = MaskProblem(layout.masks, layout.format.bitsPerPixel)) {
+        Damaged(problem);
+    }
+    layout.format.bitfields = true;
+    layout.format.redMask = layout.masks[0];
+    layout.format.greenMask = layout.masks[1];
+    layout.format.blueMask = layout.masks[2];
+}
+
+// Entries are blue, green, red and (except in the 12-byte header's files) one unused byte.
+void ReadPalette(std::span<const uint8_t> table, size_t entrySize, uint32_t colorsUsed,
+                 BmpFormat& format) {
+    // A count above what the pixels can address is harmless: the extra entries are unused.
+    const uint32_t maxColors = 1u << format.bitsPerPixel;
+    const uint32_t colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
+    if (table.size() / entrySize < colors) {
+        Damaged("палитра выходит за конец файла");
+    }
+    format.palette.resize(colors);
+    for (uint32_t i = 0; i < colors; ++i) {
+        const uint8_t* e = table.data() + i * entrySize;
+        format.palette[i] =
+            static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[1]) << 8 | e[0];
+    }
+}
+
 Layout ReadLayout(std::span<const uint8_t> bytes) {
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
         throw Error("Файл не является рисунком BMP: нет подписи \"BM\"");
@@ -179,22 +216,7 @@ Layout ReadLayout(std::span<const uint8_t> bytes) {
     size_t pos = kFileHeaderSize + headerSize;
     layout.format.bitsPerPixel = bitsPerPixel;
     if (bitfields) {
-        const uint8_t* m = h + kInfoHeaderSize;
-        if (headerSize == kInfoHeaderSize) {
-            if (bytes.size() - pos < kMasksSize) {
-                Damaged("маски цветов обрезаны");
-            }
-            m = bytes.data() + pos;
-            pos += kMasksSize;
-        }
-        layout.masks = {Get32(m), Get32(m + 4), Get32(m + 8)};
-        if (const char* problem = MaskProblem(layout.masks, bitsPerPixel)) {
-            Damaged(problem);
-        }
-        layout.format.bitfields = true;
-        layout.format.redMask = layout.masks[0];
-        layout.format.greenMask = layout.masks[1];
-        layout.format.blueMask = layout.masks[2];
+        ReadMasks(bytes, headerSize, pos, layout);
     } else if (bitsPerPixel == 16) {
         layout.masks = kRgb555;
     } else if (bitsPerPixel == 32) {
@@ -203,21 +225,8 @@ Layout ReadLayout(std::span<const uint8_t> bytes) {
     if (pixelOffset < pos) {
         Damaged("точки рисунка начинаются внутри заголовка");
     }
-
     if (IsPaletted(bitsPerPixel)) {
-        // A count above what the pixels can address is harmless: the extra entries are unused.
-        const uint32_t maxColors = 1u << bitsPerPixel;
-        const uint32_t colors = colorsUsed == 0 || colorsUsed > maxColors ? maxColors : colorsUsed;
-        const size_t entrySize = core ? 3 : 4;
-        if ((bytes.size() - pos) / entrySize < colors) {
-            Damaged("палитра выходит за конец файла");
-        }
-        layout.format.palette.resize(colors);
-        for (uint32_t i = 0; i < colors; ++i) {
-            const uint8_t* e = bytes.data() + pos + i * entrySize;
-            layout.format.palette[i] =
-                static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[1]) << 8 | e[0];
-        }
+        ReadPalette(bytes.subspan(pos), core ? 3 : 4, colorsUsed, layout.format);
     }
 
     if (pixelOffset > bytes.size()) {
