@@ -342,31 +342,35 @@ void ReadRowsDirect(std::span<const uint8_t> bytes, const Layout& layout, Bitmap
 // Writing
 
 // Finds the palette entry for a colour: the first exact match, otherwise the nearest one by
-// squared distance. Answers are remembered, since pictures repeat their colours.
+// squared distance. Answers are remembered in a fixed-size cache, since pictures repeat their
+// colours, but a photo may hold millions of them.
 class PaletteMapper {
 public:
-    explicit PaletteMapper(const std::vector<uint32_t>& palette) : palette_(palette) {
+    explicit PaletteMapper(const std::vector<uint32_t>& palette)
+        : palette_(palette), cache_(size_t{1} << kCacheBits, 0) {
         for (size_t i = palette.size(); i-- > 0;) {
-            known_[palette[i]] = static_cast<uint8_t>(i);
+            exact_[palette[i]] = static_cast<uint8_t>(i);
         }
     }
 
     uint8_t IndexOf(const uint8_t* bgr) {
         const uint32_t rgb =
             static_cast<uint32_t>(bgr[2]) << 16 | static_cast<uint32_t>(bgr[1]) << 8 | bgr[0];
-        if (rgb == lastRgb_) {
-            return lastIndex_;
+        // A slot holds a used flag, the index and the colour.
+        uint64_t& slot = cache_[(rgb * 0x9E3779B1u) >> (32 - kCacheBits)];
+        if ((slot & kUsed) != 0 && static_cast<uint32_t>(slot & 0xFFFFFF) == rgb) {
+            return static_cast<uint8_t>(slot >> 24);
         }
-        const auto [it, added] = known_.try_emplace(rgb, 0);
-        if (added) {
-            it->second = Nearest(rgb);
-        }
-        lastRgb_ = rgb;
-        lastIndex_ = it->second;
-        return lastIndex_;
+        const auto it = exact_.find(rgb);
+        const uint8_t index = it != exact_.end() ? it->second : Nearest(rgb);
+        slot = kUsed | uint64_t{index} << 24 | rgb;
+        return index;
     }
 
 private:
+    static constexpr int kCacheBits = 12;
+    static constexpr uint64_t kUsed = uint64_t{1} << 32;
+
     uint8_t Nearest(uint32_t rgb) const {
         size_t best = 0;
         int bestDistance = std::numeric_limits<int>::max();
@@ -384,9 +388,8 @@ private:
     }
 
     const std::vector<uint32_t>& palette_;
-    std::unordered_map<uint32_t, uint8_t> known_;
-    uint32_t lastRgb_ = 0xFFFFFFFF;  // no 24-bit colour
-    uint8_t lastIndex_ = 0;
+    std::unordered_map<uint32_t, uint8_t> exact_;
+    std::vector<uint64_t> cache_;
 };
 
 // Packs an 8-bit channel into its mask: round(c * max / 255), shifted into place.

@@ -175,6 +175,40 @@ TEST(BmpCodec, PalettedWriteMapsToExactThenNearestEntry) {
     EXPECT_EQ(bmp[pixelOffset + 1], 0x21);
 }
 
+// More distinct colours than the writer remembers answers for: each must still get the colour
+// of its nearest palette entry.
+TEST(BmpCodec, ManyColoursEachMapToTheirNearestEntry) {
+    const std::vector<uint32_t> palette = MixedPalette(256);
+    Bitmap24 bitmap(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            uint8_t* p = bitmap.Row(y) + x * 3;
+            p[0] = static_cast<uint8_t>(x * 2);
+            p[1] = static_cast<uint8_t>(y * 2);
+            p[2] = static_cast<uint8_t>(x ^ y);
+        }
+    }
+    bitmap.SetFormat(Paletted(8, palette));
+    const Bitmap24 written = DecodeBmp(EncodeBmp(bitmap));
+    for (size_t i = 0; i < bitmap.ByteSize(); i += 3) {
+        const uint8_t* p = bitmap.Data() + i;
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (int e = 0; e < 256; ++e) {
+            const int db = p[0] - static_cast<int>(palette[e] & 0xFF);
+            const int dg = p[1] - static_cast<int>(palette[e] >> 8 & 0xFF);
+            const int dr = p[2] - static_cast<int>(palette[e] >> 16);
+            if (db * db + dg * dg + dr * dr < bestDistance) {
+                best = e;
+                bestDistance = db * db + dg * dg + dr * dr;
+            }
+        }
+        const uint32_t got = static_cast<uint32_t>(written.Data()[i + 2]) << 16 |
+                             static_cast<uint32_t>(written.Data()[i + 1]) << 8 | written.Data()[i];
+        ASSERT_EQ(got, palette[best]) << "pixel " << i / 3;
+    }
+}
+
 TEST(BmpCodec, TopDownFileReadsLikeBottomUp) {
     const Bitmap24 picture = Gradient(5, 4);
     std::vector<uint8_t> bmp = EncodeBmp(picture);
