@@ -7,7 +7,7 @@
 
 namespace kw {
 
-// True when the bytes start with a JPEG start-of-image marker.
+// True when the bytes start with a JPEG start-of-image marker and the next marker's 0xFF.
 bool LooksLikeJpeg(std::span<const uint8_t> bytes);
 
 // Decodes a JPEG (baseline or progressive; grey, YCbCr, RGB or CMYK) with libjpeg-turbo into a

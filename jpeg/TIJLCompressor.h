@@ -33,6 +33,8 @@ public:
     int EncodeCount() const { return encodeCount_; }
 
 private:
+    void Encode();
+
     const Bitmap24* graphic_ = nullptr;
     std::vector<uint8_t> cache_;
     int quality_ = 80;

@@ -1,0 +1,216 @@
+#include "jpeg/JpegDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "card/FileIo.h"
+#include "card/KwError.h"
+#include "jpeg/JpegErrorTrap.h"
+#include "jpeg/TIJLCompressor.h"
+#include "tests/JpegTestSupport.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+// How a test file is written with libjpeg directly, in the forms other programs produce.
+struct Recipe {
+    J_COLOR_SPACE input;  // JCS_GRAYSCALE, JCS_EXT_BGR or JCS_CMYK samples
+    J_COLOR_SPACE file;   // colour space stored in the file
+    bool progressive = false;
+    bool adobeMarker = true;  // only matters for inks
+};
+
+std::vector<uint8_t> EncodeWithLibjpeg(const Recipe& recipe, int width, int height,
+                                       const std::vector<uint8_t>& samples) {
+    jpeg_compress_struct cinfo{};
+    JpegErrorTrap trap{};
+    cinfo.err = InstallErrorTrap(trap);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const int components = recipe.input == JCS_GRAYSCALE ? 1 : recipe.input == JCS_CMYK ? 4 : 3;
+    const bool ok = RunGuarded(trap, [&] {
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(width);
+        cinfo.image_height = static_cast<JDIMENSION>(height);
+        cinfo.input_components = components;
+        cinfo.in_color_space = recipe.input;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_colorspace(&cinfo, recipe.file);
+        cinfo.write_Adobe_marker = recipe.adobeMarker && components == 4;
+        jpeg_set_quality(&cinfo, 95, TRUE);
+        if (recipe.progressive) {
+            jpeg_simple_progression(&cinfo);
+        }
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
+                           static_cast<size_t>(cinfo.next_scanline) * width * components;
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+    });
+    std::vector<uint8_t> bytes;
+    if (ok) {
+        bytes.assign(buffer, buffer + size);
+    }
+    std::free(buffer);
+    jpeg_destroy_compress(&cinfo);
+    EXPECT_TRUE(ok) << trap.message;
+    return bytes;
+}
+
+std::string DecodeError(const std::vector<uint8_t>& bytes) {
+    try {
+        DecodeJpeg(bytes);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+TEST(JpegDecoder, ReadsOurOwnCardsBack) {
+    const Bitmap24 card = test::MakeCardPicture();
+    TIJLCompressor writer(&card);
+    writer.SetQuality(95);
+    const Bitmap24 decoded = DecodeJpeg(writer.GetJpegStream());
+    ASSERT_EQ(decoded.Width(), 126);
+    ASSERT_EQ(decoded.Height(), 168);
+    EXPECT_LT(test::MeanAbsDifference(decoded, card), test::kJpegLoss);
+}
+
+TEST(JpegDecoder, ReadsGreyRgbAndProgressiveFilesOfOtherPrograms) {
+    const Bitmap24 card = test::MakeCardPicture();
+    // The grey files are made from the card's green channel; they must come back as B = G = R.
+    std::vector<uint8_t> grey;
+    Bitmap24 greyCard = card;
+    for (size_t i = 0; i < card.ByteSize(); i += 3) {
+        grey.push_back(card.Data()[i + 1]);
+        greyCard.Data()[i] = greyCard.Data()[i + 2] = card.Data()[i + 1];
+    }
+    const std::vector<uint8_t> bgr(card.Data(), card.Data() + card.ByteSize());
+    const struct {
+        const char* name;
+        Recipe recipe;
+        const std::vector<uint8_t>& samples;
+        const Bitmap24& expected;
+    } cases[] = {
+        {"grey", {JCS_GRAYSCALE, JCS_GRAYSCALE}, grey, greyCard},
+        {"grey progressive", {JCS_GRAYSCALE, JCS_GRAYSCALE, true}, grey, greyCard},
+        {"YCbCr 4:2:0 progressive", {JCS_EXT_BGR, JCS_YCbCr, true}, bgr, card},
+        {"RGB stored untransformed", {JCS_EXT_BGR, JCS_RGB}, bgr, card},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap24 decoded =
+            DecodeJpeg(EncodeWithLibjpeg(c.recipe, card.Width(), card.Height(), c.samples));
+        ASSERT_EQ(decoded.Width(), card.Width());
+        ASSERT_EQ(decoded.Height(), card.Height());
+        EXPECT_LT(test::MeanAbsDifference(decoded, c.expected), test::kJpegLoss);
+    }
+}
+
+TEST(JpegDecoder, ConvertsPrintInksToRgb) {
+    // Four stripes of 16 x 16 pixels, each one ink sample (C, M, Y, K as stored in the file).
+    const uint8_t stored[4][4] = {
+        {255, 255, 255, 255}, {0, 255, 255, 255}, {255, 0, 255, 128}, {0, 0, 0, 0}};
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < 16; ++y) {
+        for (const auto& ink : stored) {
+            for (int x = 0; x < 16; ++x) {
+                samples.insert(samples.end(), ink, ink + 4);
+            }
+        }
+    }
+    // Adobe's files store inverted inks (255 = no ink); files without its marker store plain
+    // amounts. Expected colours as B, G, R per stripe.
+    const struct {
+        const char* name;
+        Recipe recipe;
+        uint8_t bgr[4][3];
+    } cases[] = {
+        {"Adobe CMYK",
+         {JCS_CMYK, JCS_CMYK},
+         {{255, 255, 255}, {255, 255, 0}, {128, 0, 128}, {0, 0, 0}}},
+        {"Adobe YCCK",
+         {JCS_CMYK, JCS_YCCK},
+         {{255, 255, 255}, {255, 255, 0}, {128, 0, 128}, {0, 0, 0}}},
+        {"plain CMYK",
+         {JCS_CMYK, JCS_CMYK, false, false},
+         {{0, 0, 0}, {0, 0, 0}, {0, 127, 0}, {255, 255, 255}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap24 decoded = DecodeJpeg(EncodeWithLibjpeg(c.recipe, 64, 16, samples));
+        ASSERT_EQ(decoded.Width(), 64);
+        for (int stripe = 0; stripe < 4; ++stripe) {
+            const uint8_t* pixel = decoded.Row(8) + 3 * (16 * stripe + 8);
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(pixel[channel], c.bgr[stripe][channel], 4)
+                    << "stripe " << stripe << " channel " << channel;
+            }
+        }
+    }
+}
+
+TEST(JpegDecoder, DataEndingEarlyIsAnError) {
+    const Bitmap24 card = test::MakeCardPicture();
+    const std::vector<uint8_t> bgr(card.Data(), card.Data() + card.ByteSize());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"baseline", EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr}, 126, 168, bgr)},
+        {"progressive", EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr, true}, 126, 168, bgr)},
+    };
+    for (const auto& f : files) {
+        // In the header, in the picture data, and only the end-of-image marker missing.
+        for (const size_t cut : {size_t{30}, f.bytes.size() / 2, f.bytes.size() - 2}) {
+            const std::vector<uint8_t> cutBytes(f.bytes.begin(), f.bytes.begin() + cut);
+            const std::string error = DecodeError(cutBytes);
+            EXPECT_TRUE(StartsWith(error, "Файл JPEG обрывается"))
+                << f.name << " cut at " << cut << ": " << error;
+        }
+    }
+}
+
+TEST(JpegDecoder, DamagedAndHostileFilesGetClearErrors) {
+    const struct {
+        const char* file;  // under tests/data/jpeg; see the README there
+        const char* error;
+    } cases[] = {
+        {"garbage-after-start.jpg", "Файл JPEG повреждён ("},
+        {"huge-dimensions.jpg", "Изображение слишком велико: 65000 x 65000"},
+        {"too-much-memory.jpg", "Изображение JPEG требует слишком много памяти"},
+        {"too-many-scans.jpg", "Файл JPEG повреждён: больше 1000 проходов"},
+        {"two-components.jpg", "Этот вид JPEG не поддерживается"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes =
+            ReadFileBytes(test::DataDir() / "jpeg" / c.file, 1 << 20);
+        const std::string error = DecodeError(bytes);
+        EXPECT_TRUE(StartsWith(error, c.error)) << c.file << ": " << error;
+    }
+    EXPECT_TRUE(StartsWith(DecodeError({}), "Файл JPEG повреждён")) << DecodeError({});
+    EXPECT_TRUE(StartsWith(DecodeError({'B', 'M', 0, 0}), "Файл JPEG повреждён"));
+}
+
+TEST(JpegDecoder, RecognisesTheStartOfImage) {
+    EXPECT_TRUE(LooksLikeJpeg(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0}));
+    EXPECT_FALSE(LooksLikeJpeg(std::vector<uint8_t>{0xFF, 0xD8}));
+    EXPECT_FALSE(LooksLikeJpeg(std::vector<uint8_t>{'B', 'M', 0xFF}));
+}
+
+}  // namespace
+}  // namespace kw

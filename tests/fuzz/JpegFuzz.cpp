@@ -1,0 +1,31 @@
+// libFuzzer target for the JPEG reader: whatever the bytes, DecodeJpeg either throws kw::Error
+// or gives a bitmap of the size the file declares; a small one is written again with the card
+// writer and must read back at the same size.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "card/KwError.h"
+#include "jpeg/JpegDecoder.h"
+#include "jpeg/TIJLCompressor.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kw::Bitmap24 picture;
+    try {
+        picture = kw::DecodeJpeg(std::span(data, size));
+    } catch (const kw::Error&) {
+        return 0;
+    }
+    if (picture.Empty() || static_cast<int64_t>(picture.Width()) * picture.Height() > 1 << 20) {
+        return 0;
+    }
+    kw::TIJLCompressor writer(&picture);
+    const kw::Bitmap24 again = kw::DecodeJpeg(writer.GetJpegStream());
+    if (again.Width() != picture.Width() || again.Height() != picture.Height()) {
+        std::abort();
+    }
+    return 0;
+}
