@@ -27,6 +27,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     scrollBox_->setWidget(imageBackground_);
     layout->addWidget(scrollBox_, 1);
     preview_ = new QLabel(central);
+    preview_->setObjectName(QStringLiteral("ImagePreview"));
     preview_->setFixedSize(TPXCardCompiler::kCardWidth, TPXCardCompiler::kCardHeight);
     layout->addWidget(preview_, 0, Qt::AlignTop);
     setCentralWidget(central);

@@ -69,7 +69,9 @@ TEST_F(SmallFont, TrackingPullsLaterGlyphsCloser) {
     font.Tracking = 1;
     EXPECT_EQ(font.RenderText(image, mask, true, Text({2, 2, 2})), 7);
     EXPECT_EQ(image.Width(), 7);
-    EXPECT_EQ(image.Row(0)[3 * 2], 0x04 | 0xF0);  // last column of one glyph under the next
+    // Glyphs at 0, 3 and 5: the tracking starts after the second character.
+    EXPECT_EQ(image.Row(0)[3 * 3], 0xF0);
+    EXPECT_EQ(image.Row(0)[3 * 5], 0x04 | 0xF0);  // last column of one glyph under the next
 }
 
 TEST_F(SmallFont, WidthIsCutAt106ButThePenIsNot) {

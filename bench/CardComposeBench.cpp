@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "card/PXCardCompiler.h"
+
+namespace {
+
+kw::Bitmap24 Photo(int w, int h) {
+    kw::Bitmap24 bmp(w, h);
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < 3 * w; ++x) {
+            bmp.Row(y)[x] = static_cast<uint8_t>((x + y) / 4 + rng() % 32);
+        }
+    }
+    return bmp;
+}
+
+// One drag step: the card moves by a pixel and is composed again with every layer in use.
+void BM_RecomposeOnDrag(benchmark::State& state) {
+    const kw::Bitmap24 picture = Photo(800, 600);
+    const kw::TImageSource source{&picture, 0, 0};
+    kw::TPXCardCompiler compiler;
+    compiler.SetPictureBounds({0, 0, 800, 600});
+    compiler.SetImageSource(&source);
+    compiler.SetShowCompiled(true);
+    compiler.SetGameName("Half-Life");
+    compiler.SetGameName2("Opposing Force");
+    compiler.SetCenterGameName(true);
+    compiler.SetSerieName("HL2");
+    compiler.SetCardNumber(42);
+    compiler.SetCardType(kw::TCardType::ctUnique);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 400;
+        compiler.MoveCardTo(step, step / 2);
+        benchmark::DoNotOptimize(compiler.BitmapCompiledAllways().Data());
+    }
+}
+BENCHMARK(BM_RecomposeOnDrag);
+
+}  // namespace
