@@ -31,10 +31,20 @@ void Bitmap24::SetSize(int width, int height) {
 }
 
 void Bitmap24::Fill(uint8_t blue, uint8_t green, uint8_t red) {
-    for (size_t i = 0; i < pixels_.size(); i += 3) {
+    if (blue == green && green == red) {
+        std::fill(pixels_.begin(), pixels_.end(), blue);
+        return;
+    }
+    if (pixels_.empty()) {
+        return;
+    }
+    for (size_t i = 0; i < Stride(); i += 3) {
         pixels_[i] = blue;
         pixels_[i + 1] = green;
         pixels_[i + 2] = red;
+    }
+    for (int y = 1; y < height_; ++y) {
+        std::memcpy(Row(y), Row(0), Stride());
     }
 }
 

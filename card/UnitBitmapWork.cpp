@@ -1,18 +1,31 @@
 #include "card/UnitBitmapWork.h"
 
+#include <array>
 #include <cmath>
 
 namespace kw {
 namespace {
 
-// num / den rounded to nearest, exact halves to even; num >= 0, den > 0.
-inline int DivRoundEven(int num, int den) {
-    const int q = num / den;
-    const int twiceRest = 2 * (num % den);
-    if (twiceRest > den || (twiceRest == den && (q & 1) != 0)) {
-        return q + 1;
+// num / 100 rounded to nearest, exact halves to even; num in 0 .. 25500.
+constexpr uint8_t DivRound100(int num) {
+    const int q = num / 100;
+    const int rest = num % 100;
+    return static_cast<uint8_t>((rest > 50 || (rest == 50 && (q & 1) != 0)) ? q + 1 : q);
+}
+
+// The grey of every weighted sum 15 B + 55 G + 30 R, so that greying needs no division.
+constexpr auto kGreyOfSum = [] {
+    std::array<uint8_t, 25501> table{};
+    for (int sum = 0; sum <= 25500; ++sum) {
+        table[static_cast<size_t>(sum)] = DivRound100(sum);
     }
-    return q;
+    return table;
+}();
+
+// num / 255 rounded to nearest for num in 0 .. 255 x 255; 255 is odd, so there are no halves.
+inline uint8_t DivRound255(int num) {
+    const int x = num + 128;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
 }
 
 // Rounds to nearest with halves to even; the default floating-point mode does exactly that.
@@ -21,7 +34,7 @@ inline int RoundEven(double v) {
 }
 
 inline uint8_t MaskBlend(uint8_t t, uint8_t s, int m) {
-    return static_cast<uint8_t>(DivRoundEven((255 - m) * t + s * m, 255));
+    return DivRound255((255 - m) * t + s * m);
 }
 
 void ApplyTable(Bitmap24& bitmap, const ToneTable& table) {
@@ -52,8 +65,8 @@ void SetPixel(Bitmap24& bitmap, int x, int y, uint32_t colour) {
 
 void GrayscaleRow(uint8_t* pixels, int count) {
     for (int i = 0; i < count; ++i, pixels += 3) {
-        const int g = DivRoundEven(15 * pixels[0] + 55 * pixels[1] + 30 * pixels[2], 100);
-        pixels[0] = pixels[1] = pixels[2] = static_cast<uint8_t>(g);
+        const uint8_t g = kGreyOfSum[15 * pixels[0] + 55 * pixels[1] + 30 * pixels[2]];
+        pixels[0] = pixels[1] = pixels[2] = g;
     }
 }
 
