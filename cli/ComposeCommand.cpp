@@ -76,7 +76,7 @@ CLI::App* AddComposeCommand(CLI::App& app, ComposeOptions& o) {
                     "Game name, second line; puts the name on two lines");
     cmd->add_flag("--center", o.center, "Centre the game-name lines");
     cmd->add_option("--game-number", o.gameNumber,
-                    "Game ID for the file name (digits and Latin letters, at most 16)");
+                    "Game ID for the file name (digits and Latin letters, at most 16; default NA)");
     cmd->add_option("--set", o.setName, "Set name (digits and Latin letters, at most 32)");
     cmd->add_option("--number", o.number, "Card number 0-99 (default 1)")->check(CLI::Range(0, 99));
     cmd->add_option("--type", o.type, "Card type: common, rare or unique (default common)")

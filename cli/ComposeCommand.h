@@ -16,7 +16,7 @@ struct ComposeOptions {
     std::string gameName;
     std::string gameName2;
     bool center = false;
-    std::string gameNumber;
+    std::string gameNumber = "NA";
     std::string setName;
     int number = 1;
     std::string type = "common";
