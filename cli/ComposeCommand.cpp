@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "card/BmpCodec.h"
 #include "card/CardNaming.h"
@@ -15,6 +16,30 @@
 
 namespace kw::cli {
 namespace {
+
+// Options of "kardwerk-cli compose", as given on the command line (UTF-8 text).
+struct ComposeOptions {
+    std::string picture;
+    std::string output;
+    int x = 0;
+    int y = 0;
+    int templateIndex = 0;
+    std::string gameName;
+    std::string gameName2;
+    bool center = false;
+    std::string gameNumber = "NA";
+    std::string setName;
+    int number = 1;
+    std::string type = "common";
+    bool lightCaption = false;
+    bool lightFrame = false;
+    bool lightSet = false;
+    bool lightNumber = false;
+    int quality = 85;
+    std::string comment;
+    int limitKb = 0;
+    bool bare = false;
+};
 
 const std::map<std::string, TCardType> kCardTypes = {
     {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
@@ -57,11 +82,7 @@ CardAttributes AttributesFrom(const ComposeOptions& o) {
     return a;
 }
 
-}  // namespace
-
-CLI::App* AddComposeCommand(CLI::App& app, ComposeOptions& o) {
-    CLI::App* cmd = app.add_subcommand(
-        "compose", "Compose a card from a BMP or JPEG picture and write it as JPEG or BMP");
+void AddComposeOptions(CLI::App* cmd, ComposeOptions& o) {
     cmd->add_option("PICTURE", o.picture, "Picture to take the card from (BMP or JPEG)")
         ->required();
     cmd->add_option("-o,--output", o.output,
@@ -93,7 +114,6 @@ CLI::App* AddComposeCommand(CLI::App& app, ComposeOptions& o) {
                     "N kilobytes (--quality is then ignored)")
         ->check(CLI::Range(0, 1 << 20));
     cmd->add_flag("--bare", o.bare, "Write the bare crop instead of the finished card");
-    return cmd;
 }
 
 void RunCompose(const ComposeOptions& o) {
@@ -126,6 +146,16 @@ void RunCompose(const ComposeOptions& o) {
         const uint32_t crc = SaveJpegFile(writer, card, comment, o.quality, output, o.limitKb);
         std::printf("%08X\n", crc);
     }
+}
+
+}  // namespace
+
+void RegisterComposeCommand(CLI::App& app) {
+    auto options = std::make_shared<ComposeOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "compose", "Compose a card from a BMP or JPEG picture and write it as JPEG or BMP");
+    AddComposeOptions(cmd, *options);
+    cmd->callback([options] { RunCompose(*options); });
 }
 
 }  // namespace kw::cli
