@@ -1,0 +1,65 @@
+#include "editing/TaskControl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace kw {
+namespace {
+
+TEST(ParallelRows, CoversEveryRowOnceWithAnyThreadCount) {
+    for (const int threads : {1, 2, 7}) {
+        for (const int rows : {1, 5, 1000}) {
+            std::vector<std::atomic<int>> hits(static_cast<size_t>(rows));
+            TaskControl control;
+            control.Threads = threads;
+            ParallelRows(rows, &control, [&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    ++hits[static_cast<size_t>(r)];
+                }
+            });
+            for (const auto& h : hits) {
+                ASSERT_EQ(h.load(), 1);
+            }
+        }
+    }
+}
+
+TEST(ParallelRows, ReportsProgressAndCancels) {
+    std::vector<int> seen;
+    TaskControl control;
+    control.Threads = 2;
+    control.OnProgress = [&](int percent) {
+        seen.push_back(percent);
+        return true;
+    };
+    ParallelRows(4000, &control, [](int, int) {});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
+
+    std::atomic<int> rowsDone{0};
+    control.OnProgress = [](int) { return false; };
+    EXPECT_THROW(ParallelRows(100000, &control,
+                              [&](int begin, int end) {
+                                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                  rowsDone += end - begin;
+                              }),
+                 Cancelled);
+    EXPECT_LT(rowsDone.load(), 100000);
+}
+
+TEST(ParallelRows, AFailureInABodyReachesTheCaller) {
+    TaskControl control;
+    control.Threads = 2;
+    EXPECT_THROW(ParallelRows(100, &control,
+                              [](int begin, int) {
+                                  if (begin > 10) {
+                                      throw Error("broken");
+                                  }
+                              }),
+                 Error);
+}
+
+}  // namespace
+}  // namespace kw
