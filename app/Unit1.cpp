@@ -10,7 +10,7 @@
 #include "card/KwError.h"
 #include "card/PictureFile.h"
 #include "card/PXCardCompilerControl.h"
-#include "jpeg/TIJLCompressor.h"
+#include "jpeg/UnitSaveJpg.h"
 
 namespace kw {
 
@@ -32,6 +32,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     layout->addWidget(preview_, 0, Qt::AlignTop);
     setCentralWidget(central);
 
+    saveJpg_ = new TFormSaveJpg(this);
     card_ = new TPXCardCompilerControl(imageBackground_);
     card_->hide();
     connect(card_, &TPXCardCompilerControl::CardComposed, this, &TFormMain::WMCardComposed);
@@ -94,16 +95,16 @@ void TFormMain::ActionOpenPictureExecute() {
 
 void TFormMain::ActionSaveCardExecute() {
     const TPXCardCompiler& compiler = card_->Compiler();
+    saveJpg_->SetCard(compiler.BitmapCompiledAllways());
+    if (saveJpg_->exec() != QDialog::Accepted) {
+        return;
+    }
     const QString fileName = QFileDialog::getSaveFileName(
         this, QStringLiteral("Сохранить карточку"),
         QString::fromStdString(compiler.FileName()) + QStringLiteral(".jpg"),
         QStringLiteral("JPEG (*.jpg)"));
     if (!fileName.isEmpty()) {
-        RunCommand([&] {
-            const Bitmap24 card = compiler.BitmapCompiledAllways();
-            TIJLCompressor writer;
-            SaveJpegFile(writer, card, std::string(), 85, fileName.toStdString(), 0);
-        });
+        RunCommand([&] { saveJpg_->SaveJpegFile(fileName.toStdString()); });
     }
 }
 

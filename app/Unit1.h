@@ -10,6 +10,7 @@
 namespace kw {
 
 class TPXCardCompilerControl;
+class TFormSaveJpg;
 
 // The main window: the picture with the card lying over it, and the finished card beside it.
 class TFormMain : public QMainWindow {
@@ -39,6 +40,7 @@ private:
     TPXCardCompilerControl* card_ = nullptr;
     QLabel* preview_ = nullptr;
     QAction* actionSaveCard_ = nullptr;
+    TFormSaveJpg* saveJpg_ = nullptr;
 };
 
 }  // namespace kw

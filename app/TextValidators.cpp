@@ -1,0 +1,27 @@
+#include "app/TextValidators.h"
+
+#include "card/CardNaming.h"
+#include "card/Cp1251.h"
+
+namespace kw {
+
+QValidator::State TCp1251Validator::validate(QString& input, int&) const {
+    return cp1251::CanEncode(input.toStdString()) ? Acceptable : Invalid;
+}
+
+QValidator::State TCodeValidator::validate(QString& input, int& pos) const {
+    const QString clean = QString::fromStdString(SanitizeCode(input.toStdString()));
+    if (clean != input) {
+        // Keep the cursor after the same kept characters.
+        const QString before = QString::fromStdString(SanitizeCode(input.left(pos).toStdString()));
+        input = clean;
+        pos = static_cast<int>(before.size());
+    }
+    return Acceptable;
+}
+
+void TCodeValidator::fixup(QString& input) const {
+    input = QString::fromStdString(SanitizeCode(input.toStdString()));
+}
+
+}  // namespace kw

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSlider>
+#include <QTest>
+
+#include "card/FileIo.h"
+#include "jpeg/JpegDecoder.h"
+#include "jpeg/UnitSaveJpg.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+Bitmap24 StripedCard() {
+    Bitmap24 card(126, 168);
+    for (int y = 0; y < 168; ++y) {
+        for (int x = 0; x < 126; ++x) {
+            card.Row(y)[3 * x] = static_cast<uint8_t>((x / 3 % 2) * 200);
+            card.Row(y)[3 * x + 1] = static_cast<uint8_t>(y);
+        }
+    }
+    return card;
+}
+
+TEST(SaveJpgDialog, ShowsQualitySizeAndEncodesOncePerQuality) {
+    QLocale::setDefault(QLocale(QLocale::Russian));
+    TFormSaveJpg dialog;
+    dialog.SetCard(StripedCard());
+    dialog.SetQuality(85);
+    EXPECT_EQ(dialog.EncodeCount(), 0);  // nothing happens while hidden
+    dialog.show();
+    EXPECT_EQ(dialog.EncodeCount(), 1);
+    auto* slider = dialog.findChild<QSlider*>(QStringLiteral("TrackBarCompression"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(100);
+    slider->setValue(85);
+    EXPECT_EQ(dialog.EncodeCount(), 3);
+
+    const QString size = dialog.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    EXPECT_TRUE(size.startsWith(QStringLiteral("Размер файла: "))) << size.toStdString();
+    EXPECT_TRUE(size.contains(QLatin1Char(','))) << size.toStdString();  // the locale's separator
+    const auto* target = dialog.findChild<QLabel*>(QStringLiteral("ImageTarget"));
+    EXPECT_EQ(target->pixmap().size(), QSize(126, 168));
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(SaveJpgDialog, CommentFieldTakesOnlyWhatTheFileCanHold) {
+    TFormSaveJpg dialog;
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditComment"));
+    ASSERT_NE(edit, nullptr);
+    dialog.show();
+    edit->setFocus();
+    edit->insert(QStringLiteral("Ёж "));
+    edit->insert(QStringLiteral("漢"));  // as typing or pasting it would
+    EXPECT_EQ(edit->text(), QStringLiteral("Ёж "));
+    QTest::keyClicks(edit, QString(300, QLatin1Char('a')));
+    EXPECT_EQ(edit->text().size(), 255);
+}
+
+TEST(SaveJpgDialog, SavesTheCardWithTheCommentAndKeepsTheCrc) {
+    test::TempDir dir;
+    TFormSaveJpg dialog;
+    dialog.SetCard(StripedCard());
+    dialog.SetQuality(90);
+    dialog.SetComment(QStringLiteral("Ёж"));
+    const uint32_t crc = dialog.SaveJpegFile(dir / "card.jpg");
+    EXPECT_EQ(dialog.LastCrc(), crc);
+    const std::vector<uint8_t> bytes = ReadFileBytes(dir / "card.jpg", 1 << 20);
+    const Bitmap24 decoded = DecodeJpeg(bytes);
+    EXPECT_EQ(decoded.Width(), 126);
+    // The comment is stored as its Windows-1251 bytes in a COM segment.
+    const std::string file(bytes.begin(), bytes.end());
+    EXPECT_NE(file.find("\xFF\xFE\x00\x04\xA8\xE6", 0, 6), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kw
