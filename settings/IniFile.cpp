@@ -1,0 +1,112 @@
+#include "settings/IniFile.h"
+
+#include <optional>
+#include <span>
+
+#include "card/FileIo.h"
+#include "card/KwError.h"
+
+namespace kw {
+namespace {
+
+// Nothing when the file is absent; throws kw::Error when it exists but cannot be read.
+std::optional<IniDocument> LoadExisting(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    // Only regular files are read: a FIFO or device would block or never end.
+    if (ec || status.type() != std::filesystem::file_type::regular) {
+        throw Error("Файл настроек \"" + path.string() + "\" не является обычным файлом");
+    }
+    const std::vector<uint8_t> bytes = ReadFileBytes(path, IniFile::kMaxBytes);
+    return IniDocument::Parse(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+bool IniFile::Exists() const {
+    std::error_code ec;
+    return std::filesystem::exists(path_, ec);
+}
+
+bool IniFile::CreateIfMissing() const {
+    if (Exists()) {
+        return true;
+    }
+    std::error_code ec;
+    if (path_.has_parent_path()) {
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    }
+    try {
+        WriteFileAtomically(path_, {});
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
+}
+
+IniDocument IniFile::Load() const {
+    try {
+        return LoadExisting(path_).value_or(IniDocument());
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    return Load().ReadString(section, key, defaultValue);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+    return Load().ReadInteger(section, key, defaultValue);
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    return Load().ReadBool(section, key, defaultValue);
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    return Load().SectionExists(section);
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+    return Load().ValueExists(section, key);
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+    return Load().ReadSection(section);
+}
+
+void IniFile::Update(const std::function<void(IniDocument&)>& edit) {
+    IniDocument doc = LoadExisting(path_).value_or(IniDocument());
+    edit(doc);
+    const std::string text = doc.Serialize();
+    WriteFileAtomically(path_,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    Update([&](IniDocument& doc) { doc.WriteString(section, key, value); });
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+    Update([&](IniDocument& doc) { doc.WriteInteger(section, key, value); });
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    Update([&](IniDocument& doc) { doc.WriteBool(section, key, value); });
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    Update([&](IniDocument& doc) { doc.DeleteKey(section, key); });
+}
+
+void IniFile::EraseSection(std::string_view section) {
+    Update([&](IniDocument& doc) { doc.EraseSection(section); });
+}
+
+}  // namespace kw
