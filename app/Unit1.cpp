@@ -1,12 +1,17 @@
 #include "app/Unit1.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 
 #include "app/QtBitmap.h"
+#include "app/UnitCardProperties.h"
+#include "app/UnitPreview.h"
+#include "card/CardClickRegion.h"
 #include "card/KwError.h"
 #include "card/PictureFile.h"
 #include "card/PXCardCompilerControl.h"
@@ -17,31 +22,43 @@ namespace kw {
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     resize(662, 525);
     setMinimumSize(320, 240);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QHBoxLayout(central);
-    scrollBox_ = new QScrollArea(central);
+    scrollBox_ = new QScrollArea(this);
     imageBackground_ = new QLabel;
     imageBackground_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imageBackground_->resize(320, 240);
     scrollBox_->setWidget(imageBackground_);
-    layout->addWidget(scrollBox_, 1);
-    preview_ = new QLabel(central);
-    preview_->setObjectName(QStringLiteral("ImagePreview"));
-    preview_->setFixedSize(TPXCardCompiler::kCardWidth, TPXCardCompiler::kCardHeight);
-    layout->addWidget(preview_, 0, Qt::AlignTop);
-    setCentralWidget(central);
+    setCentralWidget(scrollBox_);
 
     saveJpg_ = new TFormSaveJpg(this);
     card_ = new TPXCardCompilerControl(imageBackground_);
     card_->hide();
     connect(card_, &TPXCardCompilerControl::CardComposed, this, &TFormMain::WMCardComposed);
-    card_->Compiler().SetShowCompiled(true);
+    connect(card_, &TPXCardCompilerControl::CtrlClicked, this, &TFormMain::CycleCardAttribute);
 
+    properties_ = new TFormCardProperties(this);
+    properties_->SetCompiler(&card_->Compiler());
+    properties_->PushAllToCompiler();
+    preview_ = new TFormPreview(this);
+    connect(preview_, &TFormPreview::CardClick, this, &TFormMain::CycleCardAttribute);
+    for (TFormToolBox* tool :
+         {static_cast<TFormToolBox*>(properties_), static_cast<TFormToolBox*>(preview_)}) {
+        connect(tool, &TFormToolBox::CloseProgramRequested, this, &QWidget::close);
+    }
+
+    CreateMenus();
+    UpdateTitle();
+}
+
+void TFormMain::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
     QAction* open = file->addAction(QStringLiteral("Открыть изображение"));
     open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     connect(open, &QAction::triggered, this, &TFormMain::ActionOpenPictureExecute);
+    file->addSeparator();
     actionSaveCard_ = file->addAction(QStringLiteral("Сохранить карточку"));
     actionSaveCard_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     actionSaveCard_->setEnabled(false);
@@ -49,12 +66,17 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Выход"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+    actionViewPreview_ = view->addAction(QStringLiteral("Превью"));
+    actionViewPreview_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    actionViewPreview_->setEnabled(false);
+    connect(actionViewPreview_, &QAction::triggered, this, &TFormMain::ActionViewPreviewExecute);
+
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройка"));
     QAction* templates = settings->addAction(QStringLiteral("Переключить шаблоны"));
     templates->setShortcut(QKeySequence(QStringLiteral("F11")));
     connect(templates, &QAction::triggered, this, &TFormMain::ActionSwitchTemplatesExecute);
-
-    UpdateTitle();
 }
 
 template <typename F>
@@ -67,7 +89,8 @@ void TFormMain::RunCommand(F&& command) {
 }
 
 void TFormMain::OpenPicture(const QString& fileName) {
-    picture_ = ReadPictureFile(fileName.toStdString());
+    Bitmap24 picture = ReadPictureFile(fileName.toStdString());
+    picture_ = std::move(picture);
     pictureName_ = QFileInfo(fileName).fileName();
     imageBackground_->setPixmap(QPixmap::fromImage(ViewOf(picture_)));
     imageBackground_->resize(picture_.Width(), picture_.Height());
@@ -76,12 +99,28 @@ void TFormMain::OpenPicture(const QString& fileName) {
     imageSource_ = {&picture_, 0, 0};
     compiler.SetPictureBounds({0, 0, picture_.Width(), picture_.Height()});
     compiler.SetImageSource(&imageSource_);
+    UpdateCardActions();
+    compiler.MoveCardTo(compiler.ClampX(0), compiler.ClampY(0));
+    compiler.Recompose();
+    UpdateTitle();
+}
+
+void TFormMain::UpdateCardActions() {
     const bool fits = picture_.Width() >= TPXCardCompiler::kCardWidth &&
                       picture_.Height() >= TPXCardCompiler::kCardHeight;
-    card_->setVisible(fits);
+    if (!fits) {
+        card_->hide();
+        preview_->hide();
+    } else if (card_->isHidden()) {
+        card_->show();
+        if (previewWanted_) {
+            preview_->move(geometry().right() + 8, geometry().top());
+            preview_->show();
+        }
+        activateWindow();
+    }
     actionSaveCard_->setEnabled(fits);
-    compiler.MoveCardTo(compiler.ClampX(0), compiler.ClampY(0));
-    UpdateTitle();
+    actionViewPreview_->setEnabled(fits);
 }
 
 void TFormMain::ActionOpenPictureExecute() {
@@ -113,8 +152,66 @@ void TFormMain::ActionSwitchTemplatesExecute() {
     compiler.SetTemplateIndex(compiler.TemplateIndex() == 0 ? 1 : 0);
 }
 
+void TFormMain::ActionViewPreviewExecute() {
+    if (preview_->isVisible()) {
+        preview_->hide();
+    } else {
+        preview_->SetPicture(card_->Compiler().BitmapCompiledAllways());
+        preview_->show();
+        activateWindow();
+    }
+    previewWanted_ = preview_->isVisible();
+}
+
 void TFormMain::WMCardComposed() {
-    preview_->setPixmap(QPixmap::fromImage(ToQImage(card_->Compiler().BitmapCompiledAllways())));
+    if (preview_->isVisible()) {
+        preview_->SetPicture(card_->Compiler().BitmapCompiledAllways());
+    }
+}
+
+void TFormMain::CycleCardAttribute(int x, int y) {
+    TFormCardProperties& p = *properties_;
+    switch (CardClickRegion(x, y)) {
+        case TCardClickRegion::CardType:
+            (p.RBCommon->isChecked() ? p.RBRare
+             : p.RBRare->isChecked() ? p.RBUnique
+                                     : p.RBCommon)
+                ->setChecked(true);
+            break;
+        case TCardClickRegion::Caption:
+            p.CBLightHeader->toggle();
+            break;
+        case TCardClickRegion::SetName:
+            p.CBLightSetName->toggle();
+            break;
+        case TCardClickRegion::CardNumber:
+            p.CBLightCardNumber->toggle();
+            break;
+        case TCardClickRegion::Frame:
+            p.CBLightFrame->toggle();
+            break;
+    }
+}
+
+void TFormMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        properties_->move(10, 100);
+        properties_->show();
+        properties_->raise();
+        activateWindow();
+    }
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted()) {
+        properties_->AllowClose();
+        preview_->AllowClose();
+        properties_->close();
+        preview_->close();
+    }
 }
 
 void TFormMain::UpdateTitle() {

@@ -33,6 +33,9 @@ void TPXCardCompilerControl::paintEvent(QPaintEvent*) {
 
 void TPXCardCompilerControl::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        emit CtrlClicked(p.x(), p.y());
+    }
     compiler_.MouseDown(event->button() == Qt::LeftButton, p.x(), p.y());
 }
 

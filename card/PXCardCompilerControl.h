@@ -19,6 +19,8 @@ public:
 signals:
     // Queued: arrives after the command that recomposed the card.
     void CardComposed();
+    // A left-button press with Ctrl held, at a card pixel; the drag starts as well.
+    void CtrlClicked(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,53 @@
+#include "app/UnitPreview.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "app/QtBitmap.h"
+
+namespace kw {
+
+TFormPreview::TFormPreview(QWidget* owner)
+    : TFormToolBox(owner, QStringLiteral("Превью"), 135, 198) {
+    setObjectName(QStringLiteral("FormPreview"));
+    imagePreview_ = new QLabel(Client());
+    imagePreview_->setObjectName(QStringLiteral("ImagePreview"));
+    imagePreview_->setFrameStyle(QFrame::NoFrame);
+    imagePreview_->setGeometry(3, 4, 126, 168);
+    imagePreview_->installEventFilter(this);
+}
+
+void TFormPreview::SetPicture(const Bitmap24& card) {
+    imagePreview_->setPixmap(QPixmap::fromImage(ToQImage(card)));
+}
+
+void TFormPreview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    TFormToolBox::keyPressEvent(event);
+}
+
+bool TFormPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imagePreview_) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+            (mouse->modifiers() & Qt::ControlModifier)) {
+            const QPoint p = mouse->position().toPoint();
+            QMetaObject::invokeMethod(
+                this, [this, p] { emit CardClick(p.x(), p.y()); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+            const QPoint p = mouse->globalPosition().toPoint();
+            QMetaObject::invokeMethod(
+                this, [this, p] { emit CardMenu(p); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return TFormToolBox::eventFilter(watched, event);
+}
+
+}  // namespace kw
