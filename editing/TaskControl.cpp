@@ -18,6 +18,20 @@ int ChunkRows(int rows, int threads) {
 
 }  // namespace
 
+TaskControl ProgressPart(const TaskControl* control, int from, int to) {
+    TaskControl part;
+    if (control == nullptr) {
+        return part;
+    }
+    part.Threads = control->Threads;
+    if (control->OnProgress) {
+        part.OnProgress = [control, from, to](int percent) {
+            return control->OnProgress(from + (to - from) * percent / 100);
+        };
+    }
+    return part;
+}
+
 int ThreadCount(const TaskControl* control) {
     if (control != nullptr && control->Threads > 0) {
         return control->Threads;

@@ -21,6 +21,10 @@ public:
     Cancelled() : Error("Операция прервана") {}
 };
 
+// A control for one stage of a longer operation: the stage's 0..100 is reported to the given
+// control as from..to. The result refers to control, which must outlive it.
+TaskControl ProgressPart(const TaskControl* control, int from, int to);
+
 // Threads to use for the control (at least 1).
 int ThreadCount(const TaskControl* control);
 

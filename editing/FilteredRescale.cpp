@@ -1,0 +1,194 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "card/KwError.h"
+#include "editing/Resample.h"
+#include "editing/SimdFloat.h"
+#include "editing/TaskControl.h"
+
+namespace kw {
+namespace {
+
+using simd::v8f;
+
+// The horizontal pass works on blocks of eight source rows laid out so that one input pixel of
+// all eight rows is 32 consecutive floats (row r, channel c at r * 4 + c; the fourth float of
+// each row is padding). One weight then multiplies four whole vectors.
+constexpr int kBlockRows = 8;
+constexpr int kBlockStride = kBlockRows * 4;
+
+int ReflectInto(int j, int size) {
+    if (j < 0) {
+        j = -j;
+    } else if (j >= size) {
+        j = 2 * size - 1 - j;
+    }
+    // One reflection is not enough for a source narrower than the kernel's reach.
+    return std::clamp(j, 0, size - 1);
+}
+
+// Rows first..first+7 of source as floats; rows beyond the picture repeat its last row.
+KW_SIMD_CLONES void LoadBlock(const Bitmap24& source, int first, float* block) {
+    const int w = source.Width();
+    for (int r = 0; r < kBlockRows; ++r) {
+        const uint8_t* row = source.Row(std::min(first + r, source.Height() - 1));
+        float* out = block + r * 4;
+        for (int j = 0; j < w; ++j) {
+            out[j * kBlockStride] = row[3 * j];
+            out[j * kBlockStride + 1] = row[3 * j + 1];
+            out[j * kBlockStride + 2] = row[3 * j + 2];
+            out[j * kBlockStride + 3] = 0.0f;
+        }
+    }
+}
+
+KW_SIMD_CLONES void RescaleBlockRows(const float* block, const TContributors& columns, int dw,
+                                     uint8_t* const* outRows, int rows) {
+    for (int i = 0; i < dw; ++i) {
+        v8f sums[4] = {};
+        for (int n = columns.Start[i]; n < columns.Start[i + 1]; ++n) {
+            const float* p = block + static_cast<size_t>(columns.Pixel[n]) * kBlockStride;
+            const v8f weight = simd::Broadcast(columns.Weight[n]);
+            for (int q = 0; q < 4; ++q) {
+                sums[q] += simd::LoadFloats(p + 8 * q) * weight;
+            }
+        }
+        alignas(32) int32_t bytes[kBlockStride];
+        for (int q = 0; q < 4; ++q) {
+            simd::StoreInts(bytes + 8 * q, simd::RoundToByte(sums[q]));
+        }
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* out = outRows[r] + 3 * static_cast<size_t>(i);
+            out[0] = static_cast<uint8_t>(bytes[r * 4]);
+            out[1] = static_cast<uint8_t>(bytes[r * 4 + 1]);
+            out[2] = static_cast<uint8_t>(bytes[r * 4 + 2]);
+        }
+    }
+}
+
+// One output row of the vertical pass: every byte of the row is the weighted sum of the bytes
+// at the same place in the contributing rows, added in contributor order.
+KW_SIMD_CLONES void RescaleColumnsRow(const uint8_t* const* rows, const float* weights, int count,
+                                      uint8_t* out, int bytes) {
+    int x = 0;
+    for (; x + 32 <= bytes; x += 32) {
+        v8f sums[4] = {};
+        for (int n = 0; n < count; ++n) {
+            const v8f weight = simd::Broadcast(weights[n]);
+            for (int q = 0; q < 4; ++q) {
+                sums[q] += simd::LoadBytes(rows[n] + x + 8 * q) * weight;
+            }
+        }
+        for (int q = 0; q < 4; ++q) {
+            simd::StoreBytes(out + x + 8 * q, simd::RoundToByte(sums[q]));
+        }
+    }
+    for (; x < bytes; ++x) {
+        float sum = 0.0f;
+        for (int n = 0; n < count; ++n) {
+            sum += static_cast<float>(rows[n][x]) * weights[n];
+        }
+        out[x] = simd::RoundToByte(sum);
+    }
+}
+
+void HorizontalPass(const Bitmap24& source, Bitmap24& work, const TContributors& columns,
+                    const TaskControl* control) {
+    const int blocks = (source.Height() + kBlockRows - 1) / kBlockRows;
+    ParallelRows(blocks, control, [&](int begin, int end) {
+        std::vector<float> block(static_cast<size_t>(source.Width()) * kBlockStride);
+        for (int b = begin; b < end; ++b) {
+            const int first = b * kBlockRows;
+            const int rows = std::min(kBlockRows, source.Height() - first);
+            uint8_t* outRows[kBlockRows];
+            for (int r = 0; r < rows; ++r) {
+                outRows[r] = work.Row(first + r);
+            }
+            LoadBlock(source, first, block.data());
+            RescaleBlockRows(block.data(), columns, work.Width(), outRows, rows);
+        }
+    });
+}
+
+void VerticalPass(const Bitmap24& work, Bitmap24& target, const TContributors& rows,
+                  const TaskControl* control) {
+    ParallelRows(target.Height(), control, [&](int begin, int end) {
+        std::vector<const uint8_t*> inRows;
+        for (int r = begin; r < end; ++r) {
+            inRows.clear();
+            for (int n = rows.Start[r]; n < rows.Start[r + 1]; ++n) {
+                inRows.push_back(work.Row(rows.Pixel[n]));
+            }
+            RescaleColumnsRow(inRows.data(), rows.Weight.data() + rows.Start[r], rows.Count(r),
+                              target.Row(r), static_cast<int>(target.Stride()));
+        }
+    });
+}
+
+}  // namespace
+
+TContributors ComputeContributors(int srcSize, int dstSize, TResampleFunction kernel,
+                                  float support) {
+    // With one output pixel (dw - 1) / (sw - 1) would be 0; that pixel takes the scale dw / sw
+    // and sits on the middle of the input instead.
+    const bool single = dstSize == 1 && srcSize > 1;
+    const float scale = (srcSize == 1 || single)
+                            ? static_cast<float>(dstSize) / static_cast<float>(srcSize)
+                            : static_cast<float>(dstSize - 1) / static_cast<float>(srcSize - 1);
+    TContributors result;
+    result.Start.reserve(static_cast<size_t>(dstSize) + 1);
+    auto add = [&](int j, float weight) {
+        if (weight != 0.0f) {
+            result.Pixel.push_back(ReflectInto(j, srcSize));
+            result.Weight.push_back(weight);
+        }
+    };
+    for (int i = 0; i < dstSize; ++i) {
+        result.Start.push_back(static_cast<int>(result.Pixel.size()));
+        const float center =
+            single ? static_cast<float>(srcSize - 1) / 2.0f : static_cast<float>(i) / scale;
+        if (scale < 1.0f) {
+            const float width = support / scale;
+            const float fscale = 1.0f / scale;
+            const int left = static_cast<int>(std::floor(center - width));
+            const int right = static_cast<int>(std::ceil(center + width));
+            for (int j = left; j <= right; ++j) {
+                add(j, kernel((center - static_cast<float>(j)) / fscale) / fscale);
+            }
+        } else {
+            const int left = static_cast<int>(std::floor(center - support));
+            const int right = static_cast<int>(std::ceil(center + support));
+            for (int j = left; j <= right; ++j) {
+                add(j, kernel(center - static_cast<float>(j)));
+            }
+        }
+    }
+    result.Start.push_back(static_cast<int>(result.Pixel.size()));
+    return result;
+}
+
+void FilteredRescale(const Bitmap24& source, Bitmap24& target, TResampleFunction kernel,
+                     float support, const TaskControl* control) {
+    if (source.Width() < 1 || source.Height() < 1) {
+        throw Error("Source bitmap too small");
+    }
+    const int dw = target.Width();
+    const int dh = target.Height();
+    if (dw < 1 || dh < 1) {
+        return;
+    }
+    const TContributors columns = ComputeContributors(source.Width(), dw, kernel, support);
+    const TContributors rows = ComputeContributors(source.Height(), dh, kernel, support);
+    Bitmap24 work(dw, source.Height());
+    const TaskControl first = ProgressPart(control, 0, 50);
+    HorizontalPass(source, work, columns, control ? &first : nullptr);
+    Bitmap24 result(dw, dh);
+    const TaskControl second = ProgressPart(control, 50, 100);
+    VerticalPass(work, result, rows, control ? &second : nullptr);
+    result.SetFormat(target.Format());
+    target = std::move(result);
+}
+
+}  // namespace kw
