@@ -22,9 +22,6 @@ namespace kw {
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
     resize(662, 525);
     setMinimumSize(320, 240);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
 
     scrollBox_ = new QScrollArea(this);
     imageBackground_ = new QLabel;

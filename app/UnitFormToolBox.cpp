@@ -17,6 +17,10 @@ TFormToolBox::TFormToolBox(QWidget* owner, const QString& caption, int clientWid
                            int clientHeight)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setFixedSize(clientWidth, clientHeight);
+    // The windows are laid out for a small dialog font, as tool windows usually have.
+    QFont small = font();
+    small.setPointSizeF(8.0);
+    setFont(small);
     auto* panelBkg = new QFrame(this);
     panelBkg->setObjectName(QStringLiteral("PanelBkg"));
     panelBkg->setFrameStyle(QFrame::Box | QFrame::Plain);
