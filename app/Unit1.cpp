@@ -16,10 +16,12 @@
 #include "card/PictureFile.h"
 #include "card/PXCardCompilerControl.h"
 #include "jpeg/UnitSaveJpg.h"
+#include "settings/UnitAbout.h"
 
 namespace kw {
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+    setWindowIcon(QIcon(ProgramPicture()));
     resize(662, 525);
     setMinimumSize(320, 240);
 
@@ -74,6 +76,15 @@ void TFormMain::CreateMenus() {
     QAction* templates = settings->addAction(QStringLiteral("Переключить шаблоны"));
     templates->setShortcut(QKeySequence(QStringLiteral("F11")));
     connect(templates, &QAction::triggered, this, &TFormMain::ActionSwitchTemplatesExecute);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
+    QAction* about = help->addAction(QStringLiteral("О программе..."));
+    connect(about, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+}
+
+void TFormMain::ActionAboutExecute() {
+    TFormAbout about(this);
+    about.exec();
 }
 
 template <typename F>

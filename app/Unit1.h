@@ -40,6 +40,7 @@ private:
     void ActionSaveCardExecute();
     void ActionSwitchTemplatesExecute();
     void ActionViewPreviewExecute();
+    void ActionAboutExecute();
     void WMCardComposed();
     void UpdateTitle();
     void UpdateCardActions();

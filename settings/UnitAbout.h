@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+namespace kw {
+
+// "О программе...": the program's picture, its name and version.
+class TFormAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormAbout(QWidget* owner);
+};
+
+// The program's picture: a card composed with the built-in template over a built-in pattern,
+// so that no image file is needed. Also serves as the window icon.
+QPixmap ProgramPicture();
+
+}  // namespace kw
