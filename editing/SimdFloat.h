@@ -38,9 +38,9 @@ KW_SIMD_INLINE v8f LoadBytes(const uint8_t* p) {
     return __builtin_convertvector(v, v8f);
 }
 
-// 2^23: adding it to a float in 0..255 leaves no fraction bits, so the addition rounds to the
-// nearest integer with halves to even, as the default rounding mode does.
-inline constexpr float kRoundingBias = 8388608.0f;
+// 1.5 x 2^23: adding it to a float of magnitude below 2^22 leaves no fraction bits, so the
+// addition rounds to the nearest integer with halves to even, as the default rounding mode does.
+inline constexpr float kRoundingBias = 12582912.0f;
 
 // 255 above 255, 0 below 0, else rounded to the nearest integer, halves to even.
 KW_SIMD_INLINE v8i RoundToByte(v8f sum) {
@@ -50,6 +50,11 @@ KW_SIMD_INLINE v8i RoundToByte(v8f sum) {
     sum = sum > high ? high : sum;
     const v8f rounded = (sum + kRoundingBias) - kRoundingBias;
     return __builtin_convertvector(rounded, v8i);
+}
+
+// Nearest integer, halves to even, for |value| < 2^22.
+KW_SIMD_INLINE float RoundHalfEven(float value) {
+    return (value + kRoundingBias) - kRoundingBias;
 }
 
 KW_SIMD_INLINE uint8_t RoundToByte(float sum) {
