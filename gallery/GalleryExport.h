@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card/PXCardCompiler.h"
+#include "editing/TaskControl.h"
+#include "gallery/TMakerGallery.h"
+#include "gallery/UpdateCrcList.h"
+
+namespace kw {
+
+// The batch export: every used place as SET_NN_T_GAME.jpg (the composed card) or .bmp (the
+// bare picture) in one folder, with the checksum lists for the cards.
+
+struct TExportEntry {
+    int Index = 0;
+    std::string FileName;  // without folder, with extension
+    bool Exists = false;   // a file of that name is already in the folder
+};
+
+// The names the export uses. Set name and game numbers are reduced to what the dialogs allow
+// (digits and Latin capitals), so that a gallery from elsewhere cannot name a file outside the
+// folder; the flags tell when that changed something.
+struct TExportPlan {
+    std::string SetName;
+    bool SetNameChanged = false;
+    std::vector<int> GameNumbersChanged;  // places whose game number was reduced
+    std::vector<TExportEntry> Entries;    // the used places in index order
+};
+
+TExportPlan PlanExport(const TMakerGallery& gallery, const std::filesystem::path& folder,
+                       std::string_view extension);
+
+struct TExportControl {
+    // Progress in percent before every file and at the end; returning false stops the export
+    // between two files with kw::Cancelled.
+    std::function<bool(int percent)> OnProgress;
+    // Asked, with the file name, for an existing file when the gallery's mode is "ask";
+    // true replaces it. Without it such files are skipped.
+    std::function<bool(const std::string& fileName)> AskReplace;
+};
+
+struct TExportedFile {
+    int Index = 0;
+    std::string FileName;
+    uint32_t Crc = 0;
+    size_t Bytes = 0;
+    bool OverLimit = false;  // still larger than the size limit at the lowest quality
+};
+
+struct TExportResult {
+    TExportPlan Plan;
+    std::vector<TExportedFile> Written;
+    std::vector<std::string> Skipped;
+    std::vector<std::filesystem::path> Lists;
+};
+
+// The JPEG quality of the export: the gallery's, within the slider's range 50..100.
+int ExportQuality(const TMakerGallery& gallery);
+
+// Composes and writes every used card, then updates the SFV and TXT lists the gallery asks
+// for (only when it has a set name). An error or a cancel ends the export at that card:
+// the files written stay and no list is written.
+TExportResult ExportCards(const TMakerGallery& gallery, TPXCardCompiler& compiler,
+                          const std::filesystem::path& folder, const TExportControl& control);
+// Writes every used place's picture as a BMP file in its own pixel format; no lists.
+TExportResult ExportSources(const TMakerGallery& gallery, const std::filesystem::path& folder,
+                            const TExportControl& control);
+
+}  // namespace kw

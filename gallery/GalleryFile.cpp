@@ -1,0 +1,196 @@
+#include "gallery/GalleryFile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "card/BitmapRecord.h"
+#include "card/BmpCodec.h"
+#include "card/ByteReader.h"
+#include "card/FileIo.h"
+#include "card/KwError.h"
+
+namespace kw {
+namespace {
+
+constexpr char kTag[] = "PXK01";
+constexpr size_t kTagSize = 5;
+constexpr size_t kFixedBodyBytes = TGalleryParams::kSize + TGalleryDescription::kSize +
+                                   TMakerGallery::kPlaces * TGalleryCardData::kSize;
+constexpr const char* kTruncated = "Файл галереи обрезан: данные кончаются внутри записи";
+
+class Inflater {
+public:
+    Inflater() {
+        if (inflateInit(&stream_) != Z_OK) {
+            throw Error("Не удалось начать распаковку галереи");
+        }
+    }
+    ~Inflater() { inflateEnd(&stream_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates the one zlib stream that must fill `input` exactly.
+    std::vector<uint8_t> Run(std::span<const uint8_t> input) {
+        std::vector<uint8_t> out(std::min(kMaxGalleryBodyBytes + 1,
+                                          std::max<size_t>(kFixedBodyBytes, input.size() * 4)));
+        stream_.next_in = const_cast<Bytef*>(input.data());  // zlib only reads the input
+        stream_.avail_in = static_cast<uInt>(input.size());
+        for (;;) {
+            if (stream_.total_out == out.size()) {
+                if (out.size() > kMaxGalleryBodyBytes) {
+                    throw Error("Файл галереи слишком велик: распакованные данные больше " +
+                                std::to_string(kMaxGalleryBodyBytes >> 20) + " МБ");
+                }
+                out.resize(std::min(kMaxGalleryBodyBytes + 1, out.size() * 2));
+            }
+            stream_.next_out = out.data() + stream_.total_out;
+            stream_.avail_out = static_cast<uInt>(out.size() - stream_.total_out);
+            const int rc = inflate(&stream_, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END) {
+                break;
+            }
+            if (rc == Z_BUF_ERROR && stream_.avail_in == 0) {
+                throw Error("Файл галереи обрезан: сжатые данные кончаются раньше времени");
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                throw Error(std::string("Файл галереи повреждён: ") +
+                            (stream_.msg != nullptr ? stream_.msg : "ошибка распаковки"));
+            }
+        }
+        if (stream_.avail_in != 0) {
+            throw Error("Файл галереи повреждён: после сжатых данных есть лишние байты");
+        }
+        out.resize(stream_.total_out);
+        return out;
+    }
+
+private:
+    z_stream stream_{};
+};
+
+// Width and height from a BMP header, read before decoding so that a picture of the wrong
+// size is refused without ever allocating its pixels.
+std::optional<std::pair<int64_t, int64_t>> BmpDimensions(std::span<const uint8_t> bmp) {
+    if (bmp.size() < 26 || bmp[0] != 'B' || bmp[1] != 'M') {
+        return std::nullopt;
+    }
+    ByteReader header(bmp.subspan(14), kTruncated);
+    const uint32_t headerSize = header.U32();
+    if (headerSize == 12) {
+        const int64_t width = header.U16();
+        return std::pair(width, static_cast<int64_t>(header.U16()));
+    }
+    if (headerSize < 40) {
+        return std::nullopt;
+    }
+    const int64_t width = header.I32();
+    return std::pair(width, static_cast<int64_t>(header.I32()));
+}
+
+Bitmap24 ReadPicture(ByteReader& body, int index) {
+    const std::string place = "Карточка " + PlaceNumber(index) + ": ";
+    const int32_t length = body.I32();
+    if (length < 0 || length > kMaxPictureRecordBytes) {
+        throw Error(place + "недопустимая длина рисунка (" + std::to_string(length) + " байт)");
+    }
+    const std::span<const uint8_t> bmp = body.Take(static_cast<size_t>(length));
+    const auto size = BmpDimensions(bmp);
+    if (!size) {
+        throw Error(place + "рисунок не в формате BMP");
+    }
+    const int64_t height = size->second < 0 ? -size->second : size->second;
+    if (size->first != TOneGalleryCard::kPictureWidth ||
+        height != TOneGalleryCard::kPictureHeight) {
+        throw Error(place + "рисунок " + std::to_string(size->first) + "x" +
+                    std::to_string(height) + " вместо 126x168");
+    }
+    try {
+        return DecodeBmp(bmp);
+    } catch (const Error& e) {
+        throw Error(place + e.what());
+    }
+}
+
+TMakerGallery ParseBody(std::span<const uint8_t> bytes) {
+    TMakerGallery gallery;
+    ByteReader body(bytes, kTruncated);
+    const auto copyInto = [&body](auto& area) {
+        const auto part = body.Take(area.size());
+        std::copy(part.begin(), part.end(), area.begin());
+    };
+    copyInto(gallery.Params().Bytes());
+    copyInto(gallery.DescriptionArea().Bytes());
+    for (int index = 0; index < TMakerGallery::kPlaces; ++index) {
+        TGalleryCardData data;
+        copyInto(data.Bytes());
+        TOneGalleryCard& card = gallery.Place(index);
+        if (data.Used()) {
+            card.Place(ReadPicture(body, index));
+        }
+        card.Data() = data;
+    }
+    if (!body.AtEnd()) {
+        throw Error("Файл галереи повреждён: после последней карточки есть лишние данные");
+    }
+    return gallery;
+}
+
+std::vector<uint8_t> SerializeBody(const TMakerGallery& gallery) {
+    std::vector<uint8_t> body;
+    body.reserve(kFixedBodyBytes + (TMakerGallery::kPlaces * 64 << 10));
+    const auto append = [&body](const auto& area) {
+        body.insert(body.end(), area.begin(), area.end());
+    };
+    append(gallery.Params().Bytes());
+    append(gallery.DescriptionArea().Bytes());
+    for (int index = 0; index < TMakerGallery::kPlaces; ++index) {
+        const TOneGalleryCard& card = gallery.Place(index);
+        append(card.Data().Bytes());
+        if (card.Used()) {
+            CheckGalleryPictureSize(card.Picture().Width(), card.Picture().Height());
+            WriteBitmapRecord(body, card.Picture());
+        }
+    }
+    return body;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeGallery(const TMakerGallery& gallery) {
+    const std::vector<uint8_t> body = SerializeBody(gallery);
+    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+    std::vector<uint8_t> file(kTagSize + packedSize);
+    std::memcpy(file.data(), kTag, kTagSize);
+    if (compress2(file.data() + kTagSize, &packedSize, body.data(), static_cast<uLong>(body.size()),
+                  Z_BEST_COMPRESSION) != Z_OK) {
+        throw Error("Не удалось сжать галерею");
+    }
+    file.resize(kTagSize + packedSize);
+    return file;
+}
+
+TMakerGallery DecodeGallery(std::span<const uint8_t> fileBytes) {
+    if (fileBytes.size() < kTagSize) {
+        throw Error("Файл галереи обрезан: нет даже заголовка");
+    }
+    if (std::memcmp(fileBytes.data(), kTag, kTagSize) != 0) {
+        throw Error("Неверный заголовок файла");
+    }
+    Inflater inflater;
+    return ParseBody(inflater.Run(fileBytes.subspan(kTagSize)));
+}
+
+TMakerGallery ReadGalleryFile(const std::filesystem::path& fileName) {
+    return DecodeGallery(ReadFileBytes(fileName, kMaxGalleryFileBytes));
+}
+
+void WriteGalleryFile(const std::filesystem::path& fileName, const TMakerGallery& gallery) {
+    WriteFileAtomically(fileName, EncodeGallery(gallery));
+}
+
+}  // namespace kw

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "gallery/TMakerGallery.h"
+
+namespace kw {
+
+// The gallery file: the tag "PXK01", then one zlib stream (level 9) holding the parameters,
+// the description and the 99 places, each used place followed by its picture as a bitmap
+// record.
+
+// A real gallery is a few megabytes; these caps keep a hostile file from making us inflate or
+// allocate more than a generous real one needs.
+inline constexpr uint64_t kMaxGalleryFileBytes = 32u << 20;
+inline constexpr size_t kMaxGalleryBodyBytes = 16u << 20;
+inline constexpr int32_t kMaxPictureRecordBytes = 1 << 20;
+
+// The whole file as bytes.
+std::vector<uint8_t> EncodeGallery(const TMakerGallery& gallery);
+// Reads a whole file's bytes into a new gallery. Throws kw::Error with a clear message for a
+// wrong tag, damaged compressed data, a stream that ends inside a record, a bad picture or
+// anything after the last record.
+TMakerGallery DecodeGallery(std::span<const uint8_t> fileBytes);
+
+TMakerGallery ReadGalleryFile(const std::filesystem::path& fileName);
+void WriteGalleryFile(const std::filesystem::path& fileName, const TMakerGallery& gallery);
+
+}  // namespace kw

@@ -1,0 +1,55 @@
+#include "gallery/GalleryView.h"
+
+#include "card/Cp1251.h"
+
+namespace kw {
+
+bool ComposePlace(TPXCardCompiler& compiler, const TMakerGallery& gallery, int index) {
+    const TOneGalleryCard& card = gallery.Place(index);
+    if (!card.Used()) {
+        return false;
+    }
+    CardAttributes attributes = card.Attributes();
+    attributes.TemplateIndex = gallery.Params().TemplateIndex() == 1 ? 1 : 0;
+    attributes.CardNumber = index + 1;
+    attributes.SerieName = gallery.Params().SetName();
+    compiler.BeginUpdate();
+    compiler.SetAttributes(attributes);
+    compiler.ComposeFrom(card.Picture());
+    return true;
+}
+
+std::string CardHint(const TMakerGallery& gallery, int index, const THintOptions& options,
+                     const TGameNameLookup& gameNameById) {
+    const TOneGalleryCard& card = gallery.Place(index);
+    if (!card.Used()) {
+        return {};
+    }
+    std::string text;
+    if (options.CardNumber) {
+        text += "#" + PlaceNumber(index) + "\r\n";
+    }
+    if (options.GameID) {
+        text += "[" + card.Data().GameNumber() + "]\r\n";
+    }
+    if (options.GameName && gameNameById) {
+        text += gameNameById(card.Data().GameNumber(), options.CutGameName);
+    }
+    if (text.size() >= 2) {
+        text.resize(text.size() - 2);
+    }
+    return text;
+}
+
+std::string GalleryCaption(const TMakerGallery& gallery, bool changed) {
+    const TCardCounts n = gallery.CountCards();
+    std::string title = "Галерея [" + cp1251::ToUtf8(gallery.Params().SetName()) + "] (" +
+                        std::to_string(n.Common) + "+" + std::to_string(n.Rare) + "+" +
+                        std::to_string(n.Unique) + "=" + std::to_string(n.Total) + ")";
+    if (changed) {
+        title += " *";
+    }
+    return title;
+}
+
+}  // namespace kw

@@ -1,0 +1,146 @@
+#include "gallery/UpdateCrcList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <tuple>
+
+#include "card/FileIo.h"
+
+namespace kw {
+namespace {
+
+constexpr uint64_t kMaxListBytes = 16u << 20;
+
+char FoldCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    return std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return FoldCase(a) == FoldCase(b); });
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+// Sort weight of a byte: punctuation and controls, then digits, then letters, then the
+// upper half of the code table.
+std::tuple<int, unsigned char> Weight(char c) {
+    const auto u = static_cast<unsigned char>(FoldCase(c));
+    const int group = u >= 0x80 ? 3 : (u >= '0' && u <= '9') ? 1 : (u >= 'A' && u <= 'Z') ? 2 : 0;
+    return {group, u};
+}
+
+}  // namespace
+
+std::string FormatCrcLine(const TCrcLine& line, TCrcListKind kind) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(line.Crc));
+    return line.FileName + (kind == TCrcListKind::Sfv ? " " : "=") + crc;
+}
+
+std::string LineKey(std::string_view line, TCrcListKind kind) {
+    const size_t first = line.find('_');
+    const size_t second = first == std::string_view::npos ? first : line.find('_', first + 1);
+    if (second != std::string_view::npos) {
+        return std::string(line.substr(0, second));
+    }
+    const size_t separator = line.find(kind == TCrcListKind::Sfv ? ' ' : '=');
+    return std::string(
+        line.substr(0, separator == std::string_view::npos ? line.size() : separator + 1));
+}
+
+int FindKeyLine(const std::vector<std::string>& lines, std::string_view key) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (StartsWithIgnoringCase(lines[i], key)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool CrcListLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return Weight(x) < Weight(y); });
+}
+
+std::vector<std::string> MergeCrcList(const std::vector<std::string>* existing,
+                                      const std::vector<TCrcLine>& newLines, TCrcListKind kind,
+                                      std::string_view freePlaces) {
+    std::vector<std::string> lines;
+    if (existing != nullptr) {
+        lines = *existing;
+    } else if (kind == TCrcListKind::Sfv) {
+        lines.emplace_back(kSfvHeader);
+    }
+    std::vector<std::string> added;
+    for (const TCrcLine& newLine : newLines) {
+        added.push_back(FormatCrcLine(newLine, kind));
+        const int i = FindKeyLine(lines, LineKey(added.back(), kind));
+        if (i >= 0) {
+            lines[static_cast<size_t>(i)] = added.back();
+        } else {
+            lines.push_back(added.back());
+        }
+    }
+    const size_t underscore = added.empty() ? std::string::npos : added.front().find('_');
+    if (underscore != std::string::npos) {
+        const std::string prefix = added.front().substr(0, underscore + 1);
+        for (int k = 1; k <= 99; ++k) {
+            const std::string nn =
+                std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
+            if (freePlaces.find("," + nn + ",") == std::string_view::npos ||
+                FindKeyLine(added, prefix + nn) >= 0) {
+                continue;
+            }
+            const int i = FindKeyLine(lines, prefix + nn);
+            if (i >= 0) {
+                lines.erase(lines.begin() + i);
+            }
+        }
+    }
+    if (kind == TCrcListKind::Sfv) {
+        std::stable_sort(
+            lines.begin(), lines.end(),
+            [](const std::string& a, const std::string& b) { return CrcListLess(a, b); });
+    }
+    return lines;
+}
+
+void UpdateCrcList(const std::filesystem::path& file, const std::vector<TCrcLine>& newLines,
+                   TCrcListKind kind, std::string_view freePlaces) {
+    std::vector<std::string> existing;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (exists) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(file, kMaxListBytes);
+        existing =
+            SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    std::string text;
+    for (const std::string& line :
+         MergeCrcList(exists ? &existing : nullptr, newLines, kind, freePlaces)) {
+        text += line;
+        text += "\r\n";
+    }
+    WriteFileAtomically(file,
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace kw

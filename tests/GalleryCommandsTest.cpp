@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card/BmpCodec.h"
+#include "card/FileIo.h"
+#include "card/PXCardCompiler.h"
+#include "gallery/GalleryCommands.h"
+#include "gallery/GalleryView.h"
+#include "tests/GalleryTestSupport.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+using test::PutCard;
+
+TEST(GalleryImport, SummaryCountsEveryKindOfFile) {
+    test::TempDir dir;
+    Bitmap24 palette = test::MakeCardPicture(126, 168, 2);
+    BmpFormat format;
+    format.bitsPerPixel = 8;
+    for (uint32_t i = 0; i < 256; ++i) {
+        format.palette.push_back(i * 0x010101);
+    }
+    palette.SetFormat(format);
+    WriteBmpFile(dir / "a.bmp", palette);
+    WriteBmpFile(dir / "b.bmp", test::MakeCardPicture(126, 168, 3));
+    WriteBmpFile(dir / "small.bmp", Bitmap24(100, 100));
+    WriteFileAtomically(dir / "text.bmp", std::vector<uint8_t>{'h', 'i'});
+    WriteBmpFile(dir / "c.bmp", test::MakeCardPicture(126, 168, 4));
+
+    TMakerGallery gallery;
+    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+        if (i != 10 && i != 40) {
+            PutCard(gallery, i, "X");
+        }
+    }
+    const TImportSummary summary =
+        ImportPictures(gallery, {dir / "a.bmp", dir / "b.bmp", dir / "small.bmp", dir / "text.bmp",
+                                 dir / "c.bmp", dir / "missing.bmp"});
+    EXPECT_EQ(summary.Places, (std::vector<int>{10, 40}));
+    EXPECT_EQ(ImportSummaryText(summary),
+              "Выбрано рисунков: 6\r--------------------------------\rДобавлено: 2\r"
+              "Неверный размер: 1\rОшибки: 2\rНет места: 1");
+    EXPECT_EQ(gallery.Place(10).Picture().Format().bitsPerPixel, 8);
+    EXPECT_TRUE(gallery.Place(40).Used());
+}
+
+TEST(GalleryAdd, TakesTheFirstFreePlaceWithTextsCutAndNothingWhenFull) {
+    TMakerGallery gallery;
+    PutCard(gallery, 0, "A");
+    CardAttributes a;
+    a.GameName = std::string(40, 'n');
+    a.GameNumber = "4711";
+    a.CardType = TCardType::ctUnique;
+    a.SetLight = true;
+    a.CenterGameName = false;
+    a.CardNumber = 50;
+    const Bitmap24 crop = test::MakeCardPicture();
+    EXPECT_EQ(AddCard(gallery, crop, a), 1);
+    const TOneGalleryCard& card = gallery.Place(1);
+    EXPECT_EQ(card.Data().GameName(), std::string(32, 'n'));
+    EXPECT_EQ(card.Data().CardTypeByte(), 2);
+    EXPECT_TRUE(card.Data().SetLight());
+    EXPECT_FALSE(card.Data().CenterGameName());
+    EXPECT_FALSE(card.Locked());
+    EXPECT_TRUE(card.Picture().SamePixels(crop));
+
+    for (int i = 2; i < TMakerGallery::kPlaces; ++i) {
+        PutCard(gallery, i, "F");
+    }
+    EXPECT_EQ(AddCard(gallery, crop, a), -1);
+}
+
+TEST(GalleryClicks, PointsOfTheCardToggleTheirFlags) {
+    struct Case {
+        int x, y;
+        TCardFlag flag;
+    } const cases[] = {{5, 80, TCardFlag::BorderLignt},       {63, 160, TCardFlag::SetLight},
+                       {64, 160, TCardFlag::CardNumberLight}, {60, 9, TCardFlag::CaptionLight},
+                       {116, 158, TCardFlag::Locked},         {10, 10, TCardFlag::Locked},
+                       {117, 100, TCardFlag::BorderLignt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FlagAtCardPoint(c.x, c.y), c.flag) << c.x << "," << c.y;
+    }
+    TMakerGallery gallery;
+    TOneGalleryCard& card = PutCard(gallery, 0, "1");
+    ToggleFlag(card, TCardFlag::Locked);
+    ToggleFlag(card, TCardFlag::CardNumberLight);
+    EXPECT_TRUE(card.Locked());
+    EXPECT_TRUE(card.Data().CardNumberLight());
+    ToggleFlag(card, TCardFlag::Locked);
+    EXPECT_FALSE(card.Locked());
+}
+
+TEST(GalleryView, HintJoinsTheChosenParts) {
+    TMakerGallery gallery;
+    PutCard(gallery, 6, "4711");
+    const TGameNameLookup lookup = [](std::string_view id, bool shorten) {
+        return std::string(id == "4711" ? "Doom" : "?") + (shorten ? "  " : "\r\n");
+    };
+    struct Case {
+        THintOptions options;
+        std::string hint;
+    } const cases[] = {
+        {{true, false, true, true}, "#07\r\nDoom"},
+        {{true, true, true, false}, "#07\r\n[4711]\r\nDoom"},
+        {{false, true, false, true}, "[4711]"},
+        {{false, false, false, false}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CardHint(gallery, 6, c.options, lookup), c.hint);
+    }
+    EXPECT_EQ(CardHint(gallery, 7, {}, lookup), "");
+}
+
+TEST(GalleryView, CaptionCountsCards) {
+    TMakerGallery gallery;
+    EXPECT_EQ(GalleryCaption(gallery, false), "Галерея [] (0+0+0=0)");
+    gallery.Params().SetSetName("SET2");
+    PutCard(gallery, 0, "1", TCardType::ctRare);
+    PutCard(gallery, 3, "2", TCardType::ctRare);
+    PutCard(gallery, 9, "3", TCardType::ctUnique);
+    EXPECT_EQ(GalleryCaption(gallery, true), "Галерея [SET2] (0+2+1=3) *");
+}
+
+TEST(GalleryView, ComposedPlaceCarriesTheGalleryAndPlaceAttributes) {
+    TMakerGallery gallery;
+    gallery.Params().SetSetName("SET");
+    gallery.Params().SetTemplateIndex(1);
+    PutCard(gallery, 6, "4711", TCardType::ctRare).Data().SetCaptionLight(true);
+    TPXCardCompiler compiler;
+    EXPECT_FALSE(ComposePlace(compiler, gallery, 5));
+    ASSERT_TRUE(ComposePlace(compiler, gallery, 6));
+    EXPECT_EQ(compiler.CardNumber(), 7);
+    EXPECT_EQ(compiler.SerieName(), "SET");
+    EXPECT_EQ(compiler.TemplateIndex(), 1);
+    EXPECT_TRUE(compiler.CaptionLight());
+    EXPECT_EQ(compiler.CardType(), TCardType::ctRare);
+
+    // The same card composed by a compiler driven directly gives the same pixels.
+    TPXCardCompiler direct;
+    CardAttributes a = gallery.Place(6).Attributes();
+    a.SerieName = "SET";
+    a.CardNumber = 7;
+    a.TemplateIndex = 1;
+    direct.BeginUpdate();
+    direct.SetAttributes(a);
+    direct.ComposeFrom(gallery.Place(6).Picture());
+    EXPECT_TRUE(direct.BitmapCompiledAllways().SamePixels(compiler.BitmapCompiledAllways()));
+}
+
+}  // namespace
+}  // namespace kw

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "card/BmpCodec.h"
+#include "card/FileIo.h"
+#include "gallery/GalleryExport.h"
+#include "gallery/GalleryView.h"
+#include "jpeg/JpegDecoder.h"
+#include "jpeg/TIJLCompressor.h"
+#include "tests/GalleryTestSupport.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+using test::PutCard;
+
+std::vector<uint8_t> Bytes(const std::filesystem::path& path) {
+    return ReadFileBytes(path, 1 << 24);
+}
+
+std::string Text(const std::filesystem::path& path) {
+    const auto bytes = Bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> Names(const TExportPlan& plan) {
+    std::vector<std::string> names;
+    for (const auto& entry : plan.Entries) {
+        names.push_back(entry.FileName);
+    }
+    return names;
+}
+
+class GalleryExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gallery.Params().SetSetName("SET");
+        PutCard(gallery, 0, "NA", TCardType::ctRare);
+        PutCard(gallery, 1, "12", TCardType::ctUnique);
+        PutCard(gallery, 4, "4711");
+    }
+    TExportResult Export(const TExportControl& control = {}) {
+        return ExportCards(gallery, compiler, dir.Path(), control);
+    }
+    // The card of a place encoded here, as the export should have written it.
+    std::vector<uint8_t> Expected(int index, int quality) {
+        ComposePlace(compiler, gallery, index);
+        TIJLCompressor writer(&compiler.BitmapCompiledAllways());
+        writer.SetQuality(quality);
+        writer.SetComment(gallery.Params().Comment());
+        return writer.GetJpegStream();
+    }
+
+    test::TempDir dir;
+    TMakerGallery gallery;
+    TPXCardCompiler compiler;
+};
+
+TEST_F(GalleryExport, NamesFollowPlacesWithoutSeed) {
+    EXPECT_EQ(
+        Names(PlanExport(gallery, dir.Path(), ".jpg")),
+        (std::vector<std::string>{"SET_01_1_NA.jpg", "SET_02_2_12.jpg", "SET_05_0_4711.jpg"}));
+}
+
+TEST_F(GalleryExport, SeededNumbersAreDistinctRepeatableAndFollowTheLastPlace) {
+    gallery.Params().SetGeneratorSeed(12345);
+    const std::vector<std::string> first = Names(PlanExport(gallery, dir.Path(), ".jpg"));
+    std::set<std::string> numbers;
+    for (const std::string& name : first) {
+        const std::string nn = name.substr(4, 2);
+        EXPECT_GE(nn, "01");
+        EXPECT_LE(nn, "05");
+        numbers.insert(nn);
+    }
+    EXPECT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(Names(PlanExport(gallery, dir.Path(), ".jpg")), first);
+
+    // A card in place 9 widens the permutation to 1..9: another numbering for the others too.
+    PutCard(gallery, 8, "9");
+    std::vector<std::string> wider = Names(PlanExport(gallery, dir.Path(), ".jpg"));
+    wider.pop_back();
+    EXPECT_NE(wider, first);
+}
+
+TEST_F(GalleryExport, WritesEveryCardWithQualityCommentAndLists) {
+    gallery.Params().SetJpegQuality(30);  // below the slider's range: 50
+    gallery.Params().SetComment("\xCA\xE0\xF0\xF2\xE0");
+    gallery.Params().SetCRCSfv(1);
+    gallery.Params().SetCRCTxt(1);
+    std::vector<int> progress;
+    const TExportResult result = Export({[&](int p) {
+                                             progress.push_back(p);
+                                             return true;
+                                         },
+                                         {}});
+    ASSERT_EQ(result.Written.size(), 3u);
+    EXPECT_EQ(progress, (std::vector<int>{0, 33, 66, 100}));
+    std::string sfv = std::string(kSfvHeader) + "\r\n";
+    std::string txt;
+    for (const TExportedFile& file : result.Written) {
+        const std::vector<uint8_t> bytes = Bytes(dir / file.FileName);
+        EXPECT_EQ(bytes, Expected(file.Index, 50)) << file.FileName;
+        EXPECT_EQ(file.Crc, crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08X", file.Crc);
+        sfv += file.FileName + " " + crc + "\r\n";
+        txt += file.FileName + "=" + crc + "\r\n";
+    }
+    EXPECT_EQ(Text(dir / "SET.sfv"), sfv);
+    EXPECT_EQ(Text(dir / "SET.txt"), txt);
+}
+
+TEST_F(GalleryExport, SizeLimitOnlyAboveOneThousand) {
+    gallery.Params().SetJpegQuality(95);
+    gallery.Params().SetJpegLimit(12);  // limit off: quality 95
+    TExportResult result = Export();
+    EXPECT_EQ(Bytes(dir / "SET_05_0_4711.jpg"), Expected(4, 95));
+
+    gallery.Params().SetJpegLimit(1005);
+    result = Export();
+    for (const TExportedFile& file : result.Written) {
+        const size_t size = Bytes(dir / file.FileName).size();
+        EXPECT_EQ(file.OverLimit, size > 5 * 1024) << file.FileName;
+        if (!file.OverLimit) {
+            EXPECT_LT(size, Expected(file.Index, 95).size());
+        }
+    }
+    gallery.Params().SetJpegLimit(1003);  // no card fits in 3 kB even at quality 50
+    result = Export();
+    for (const TExportedFile& file : result.Written) {
+        EXPECT_TRUE(file.OverLimit);
+        EXPECT_EQ(Bytes(dir / file.FileName), Expected(file.Index, 50));
+    }
+}
+
+TEST_F(GalleryExport, ExistingFilesAreReplacedSkippedOrAsked) {
+    gallery.Params().SetCRCSfv(1);
+    gallery.Params().SetCRCTxt(1);
+    for (const std::string name : {"SET_01_1_NA.jpg", "SET_02_2_12.jpg", "SET_05_0_4711.jpg"}) {
+        WriteFileAtomically(dir / name, std::vector<uint8_t>{1, 2, 3});
+    }
+    gallery.Params().SetReplaceMode(TReplaceMode::Skip);
+    TExportResult result = Export();
+    EXPECT_TRUE(result.Written.empty());
+    EXPECT_EQ(result.Skipped.size(), 3u);
+    EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Text(dir / "SET.sfv"), std::string(kSfvHeader) + "\r\n");
+    EXPECT_EQ(Text(dir / "SET.txt"), "");
+
+    gallery.Params().SetReplaceMode(TReplaceMode::Ask);
+    std::vector<std::string> asked;
+    result = Export({{}, [&](const std::string& name) {
+                         asked.push_back(name);
+                         return name == "SET_02_2_12.jpg";
+                     }});
+    EXPECT_EQ(asked.size(), 3u);
+    ASSERT_EQ(result.Written.size(), 1u);
+    EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), Expected(1, 85));
+    EXPECT_EQ(Bytes(dir / "SET_01_1_NA.jpg"), (std::vector<uint8_t>{1, 2, 3}));
+
+    gallery.Params().SetReplaceMode(TReplaceMode::Replace);
+    EXPECT_EQ(Export().Written.size(), 3u);
+}
+
+TEST_F(GalleryExport, DeletedCardLeavesBothLists) {
+    gallery.Params().SetCRCSfv(1);
+    gallery.Params().SetCRCTxt(1);
+    Export();
+    gallery.Place(1).Clear();
+    Export();
+    for (const char* list : {"SET.sfv", "SET.txt"}) {
+        const std::string text = Text(dir / list);
+        EXPECT_EQ(text.find("SET_02"), std::string::npos) << list;
+        EXPECT_NE(text.find("SET_05_0_4711.jpg"), std::string::npos) << list;
+    }
+}
+
+TEST_F(GalleryExport, NoListsWithoutSetNameNorAfterCancel) {
+    gallery.Params().SetCRCSfv(1);
+    gallery.Params().SetCRCTxt(1);
+    int calls = 0;
+    EXPECT_THROW(Export({[&](int) { return ++calls < 2; }, {}}), Cancelled);
+    EXPECT_TRUE(std::filesystem::exists(dir / "SET_01_1_NA.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SET_02_2_12.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SET.sfv"));
+
+    gallery.Params().SetSetName("");
+    EXPECT_TRUE(Export().Lists.empty());
+    EXPECT_TRUE(std::filesystem::exists(dir / "_05_0_4711.jpg"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);
+}
+
+TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {
+    test::TempDir inside;
+    gallery.Params().SetSetName("../../x/y");
+    gallery.Place(1).Data().SetGameNumber("a/..\x01\xC0");
+    gallery.Params().SetCRCSfv(1);
+    const TExportResult result = ExportCards(gallery, compiler, inside.Path(), {});
+    EXPECT_EQ(result.Plan.SetName, "XY");
+    EXPECT_TRUE(result.Plan.SetNameChanged);
+    EXPECT_EQ(result.Plan.GameNumbersChanged, std::vector<int>{1});
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(inside.Path())) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"XY_01_1_NA.jpg", "XY_02_2_A.jpg", "XY_05_0_4711.jpg",
+                                            "XY.sfv"}));
+}
+
+TEST_F(GalleryExport, SourcesKeepTheirPixelFormat) {
+    Bitmap24 picture = test::MakeCardPicture(126, 168, 9);
+    BmpFormat format;
+    format.bitsPerPixel = 32;
+    picture.SetFormat(format);
+    gallery.Place(4).Place(picture);
+    gallery.Params().SetCRCSfv(1);
+    const TExportResult result = ExportSources(gallery, dir.Path(), {});
+    EXPECT_EQ(result.Written.size(), 3u);
+    EXPECT_TRUE(result.Lists.empty());
+    const Bitmap24 back = ReadBmpFile(dir / "SET_05_0_4711.bmp");
+    EXPECT_TRUE(back.SamePixels(picture));
+    EXPECT_EQ(back.Format().bitsPerPixel, 32);
+    EXPECT_FALSE(std::filesystem::exists(dir / "SET.sfv"));
+}
+
+}  // namespace
+}  // namespace kw

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "card/BmpCodec.h"
+#include "card/FileIo.h"
+#include "card/KwError.h"
+#include "gallery/GalleryFile.h"
+#include "tests/GalleryTestSupport.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+using test::PutCard;
+
+// Inflates the body of a gallery file with zlib itself.
+std::vector<uint8_t> Inflate(const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> body(8 << 20);
+    uLongf size = body.size();
+    EXPECT_EQ(uncompress(body.data(), &size, file.data() + 5, file.size() - 5), Z_OK);
+    body.resize(size);
+    return body;
+}
+
+// Wraps a body in the tag and a level-9 zlib stream, as a writer elsewhere would.
+std::vector<uint8_t> Pack(const std::vector<uint8_t>& body) {
+    uLongf size = compressBound(body.size());
+    std::vector<uint8_t> file(5 + size);
+    std::memcpy(file.data(), "PXK01", 5);
+    EXPECT_EQ(compress2(file.data() + 5, &size, body.data(), body.size(), 9), Z_OK);
+    file.resize(5 + size);
+    return file;
+}
+
+TMakerGallery FullGallery() {
+    TMakerGallery gallery;
+    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+        PutCard(gallery, i, std::to_string(1000 + i), static_cast<TCardType>(i % 3));
+    }
+    return gallery;
+}
+
+void ExpectSameContent(const TMakerGallery& a, const TMakerGallery& b) {
+    EXPECT_EQ(a.Params(), b.Params());
+    EXPECT_EQ(a.DescriptionArea(), b.DescriptionArea());
+    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+        EXPECT_EQ(a.Place(i).Data(), b.Place(i).Data()) << "place " << i + 1;
+        if (a.Place(i).Used()) {
+            EXPECT_TRUE(a.Place(i).Picture().SamePixels(b.Place(i).Picture())) << i + 1;
+            EXPECT_EQ(a.Place(i).Picture().Format(), b.Place(i).Picture().Format()) << i + 1;
+        }
+    }
+}
+
+TEST(GalleryFile, NewGalleryStartsWithTagAndLevel9StreamAndReadsBack) {
+    TMakerGallery gallery;
+    gallery.Params().SetSetName("SET");
+    gallery.Params().SetJpegLimit(1016);
+    const std::vector<uint8_t> file = EncodeGallery(gallery);
+    ASSERT_GT(file.size(), 7u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 5), "PXK01");
+    EXPECT_EQ(file[5], 0x78);
+    EXPECT_EQ(file[6], 0xDA);
+    EXPECT_EQ(Inflate(file).size(), 234119u);
+    const TMakerGallery back = DecodeGallery(file);
+    EXPECT_EQ(back.FirstFreeIndex(), 0);
+    EXPECT_EQ(back.LastUsedIndex(), -1);
+    EXPECT_EQ(back.Params().SetName(), "SET");
+    EXPECT_EQ(back.Params().JpegLimit(), 1016);
+    EXPECT_EQ(back.Description(), "");
+}
+
+TEST(GalleryFile, FullGalleryDecompressesToItsSizeAndReadsBackByteForByte) {
+    TMakerGallery gallery = FullGallery();
+    gallery.SetDescription("Описание\r\nвторая строка");
+    gallery.Params().Bytes()[4000] = 0x5A;  // reserved bytes survive
+    gallery.Place(3).Data().Bytes()[2000] = 0xA5;
+    gallery.Place(4).Data().SetGameName("a long name");
+    gallery.Place(4).Data().SetGameName("short");  // leaves " name" beyond the length
+    gallery.Place(7).Data().SetLocked(true);
+
+    const std::vector<uint8_t> file = EncodeGallery(gallery);
+    EXPECT_EQ(Inflate(file).size(), 6560021u);
+    const TMakerGallery back = DecodeGallery(file);
+    ExpectSameContent(gallery, back);
+    EXPECT_EQ(EncodeGallery(back), file);
+}
+
+TEST(GalleryFile, PicturesKeepTheirPixelFormat) {
+    test::TempDir dir;
+    Bitmap24 picture = test::MakeCardPicture();
+    BmpFormat format;
+    format.bitsPerPixel = 16;
+    format.bitfields = true;
+    format.redMask = 0xF800, format.greenMask = 0x07E0, format.blueMask = 0x001F;
+    picture.SetFormat(format);
+    WriteBmpFile(dir / "p.bmp", picture);
+
+    TMakerGallery gallery;
+    gallery.Place(0).Place(ReadBmpFile(dir / "p.bmp"));
+    gallery.SaveToFile(dir / "g.pxk");
+    TMakerGallery back;
+    ASSERT_TRUE(back.LoadFromFile(dir / "g.pxk"));
+    EXPECT_EQ(back.Place(0).Picture().Format().bitsPerPixel, 16);
+    EXPECT_TRUE(back.Place(0).Picture().SamePixels(gallery.Place(0).Picture()));
+}
+
+class GalleryLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TMakerGallery good;
+        PutCard(good, 0, "1");
+        PutCard(good, 1, "2");
+        goodFile = EncodeGallery(good);
+        body = Inflate(goodFile);
+        previous = FullGallery();
+        previous.Params().SetSetName("OLD");
+    }
+
+    // Loading these bytes fails with a message holding `expected`, and leaves the gallery.
+    void ExpectRejected(const std::vector<uint8_t>& bytes, const std::string& expected,
+                        const std::string& what) {
+        WriteFileAtomically(dir / "bad.pxk", bytes);
+        try {
+            previous.LoadFromFile(dir / "bad.pxk");
+            ADD_FAILURE() << what << ": loaded";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos)
+                << what << ": " << e.what();
+        }
+        EXPECT_EQ(previous.Params().SetName(), "OLD") << what;
+        EXPECT_EQ(previous.FirstFreeIndex(), -1) << what;
+    }
+
+    // The body with the length of the first picture record replaced.
+    std::vector<uint8_t> WithFirstLength(int32_t length) const {
+        std::vector<uint8_t> b = body;
+        std::memcpy(&b[4385 + 16389 + 2155], &length, 4);
+        return b;
+    }
+
+    test::TempDir dir;
+    std::vector<uint8_t> goodFile, body;
+    TMakerGallery previous;
+};
+
+TEST_F(GalleryLoad, MissingFileIsNoGalleryAndChangesNothing) {
+    EXPECT_FALSE(previous.LoadFromFile(dir / "none.pxk"));
+    EXPECT_EQ(previous.Params().SetName(), "OLD");
+}
+
+TEST_F(GalleryLoad, BadAndHostileFilesAreRejectedWithNothingChanged) {
+    std::vector<uint8_t> wrongTag = goodFile;
+    wrongTag[4] = '2';
+    ExpectRejected(wrongTag, "Неверный заголовок файла", "tag");
+    ExpectRejected({'P', 'X', 'K'}, "обрезан", "shorter than the tag");
+
+    std::vector<uint8_t> damaged = goodFile;
+    damaged[200] ^= 0xFF;
+    damaged[201] ^= 0x55;
+    ExpectRejected(damaged, "повреждён", "damaged zlib data");
+
+    std::vector<uint8_t> trailing = goodFile;
+    trailing.push_back(0);
+    ExpectRejected(trailing, "лишние байты", "bytes after the stream");
+    std::vector<uint8_t> longBody = body;
+    longBody.push_back(0);
+    ExpectRejected(Pack(longBody), "лишние данные", "data after the last record");
+
+    ExpectRejected(Pack(WithFirstLength(-1)), "длина рисунка", "negative picture length");
+    ExpectRejected(Pack(WithFirstLength(0x7FFFFFFF)), "длина рисунка", "gigantic length");
+    const auto beyond = static_cast<int32_t>(body.size() - (4385 + 16389 + 2155 + 4) + 1);
+    ExpectRejected(Pack(WithFirstLength(beyond)), "обрезан", "length beyond the data");
+
+    std::vector<uint8_t> notBmp = body;
+    notBmp[4385 + 16389 + 2155 + 4] = 'X';
+    ExpectRejected(Pack(notBmp), "не в формате BMP", "picture that is no BMP");
+
+    std::vector<uint8_t> bigPicture = body;  // width field of the first picture's header
+    const int32_t width = 100000;
+    std::memcpy(&bigPicture[4385 + 16389 + 2155 + 4 + 18], &width, 4);
+    ExpectRejected(Pack(bigPicture), "вместо 126x168", "picture of another size");
+
+    std::vector<uint8_t> badHeader = body;  // bits per pixel 0: invalid inside a valid size
+    badHeader[4385 + 16389 + 2155 + 4 + 28] = 0;
+    ExpectRejected(Pack(badHeader), "Карточка 01", "invalid BMP inside");
+
+    std::vector<uint8_t> bomb(kMaxGalleryBodyBytes + 10, 0);
+    ExpectRejected(Pack(bomb), "слишком велик", "zlib bomb");
+}
+
+TEST_F(GalleryLoad, EveryTruncationIsRejected) {
+    for (size_t size = 0; size < goodFile.size(); size += 1 + size / 8) {
+        ExpectRejected({goodFile.begin(), goodFile.begin() + static_cast<std::ptrdiff_t>(size)}, "",
+                       "file cut at " + std::to_string(size));
+    }
+    for (size_t size : {0ul, 4384ul, 20774ul, 22929ul, 22933ul, body.size() - 1}) {
+        ExpectRejected(Pack({body.begin(), body.begin() + static_cast<std::ptrdiff_t>(size)}),
+                       "обрезан", "body cut at " + std::to_string(size));
+    }
+}
+
+// A file size limit makes every write past it fail, as a full disk does, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(GallerySave, FailedSaveLeavesThePreviousFileIntact) {
+    test::TempDir dir;
+    TMakerGallery gallery;
+    PutCard(gallery, 0, "1");
+    gallery.SaveToFile(dir / "g.pxk");
+    const std::vector<uint8_t> before = ReadFileBytes(dir / "g.pxk", 1 << 24);
+
+    for (int i = 1; i < 20; ++i) {
+        PutCard(gallery, i, "2");
+    }
+    {
+        const FileSizeLimit limit(before.size() + 1000);
+        EXPECT_THROW(gallery.SaveToFile(dir / "g.pxk"), Error);
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "g.pxk", 1 << 24), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    TMakerGallery back;
+    ASSERT_TRUE(back.LoadFromFile(dir / "g.pxk"));
+    EXPECT_EQ(back.LastUsedIndex(), 0);
+}
+
+}  // namespace
+}  // namespace kw
