@@ -1,0 +1,90 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "card/KwError.h"
+#include "editing/Bitmap32.h"
+#include "editing/Resample.h"
+#include "editing/TaskControl.h"
+#include "editing/TImageTransform.h"
+#include "editing/UnitMakerEngine.h"
+
+namespace kw {
+namespace {
+
+// The plain stretch: every output pixel takes the input pixel under its centre.
+Bitmap24 FastStretch(const Bitmap24& picture, int width, int height, const TaskControl* control) {
+    Bitmap24 result(width, height);
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        columns[x] =
+            static_cast<int>((2 * int64_t{x} + 1) * picture.Width() / (2 * int64_t{width}));
+    }
+    ParallelRows(height, control, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const int sy =
+                static_cast<int>((2 * int64_t{y} + 1) * picture.Height() / (2 * int64_t{height}));
+            const uint8_t* in = picture.Row(sy);
+            uint8_t* out = result.Row(y);
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = in + 3 * static_cast<size_t>(columns[x]);
+                out[3 * x] = p[0];
+                out[3 * x + 1] = p[1];
+                out[3 * x + 2] = p[2];
+            }
+        }
+    });
+    return result;
+}
+
+// A transform with one scale step; its output size comes from the scaled corners.
+Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, TResample resample,
+                        const TaskControl* control) {
+    TImageTransform transform;
+    transform.SetResample(resample);
+    TTransformation& step = transform.Transformations().Add();
+    step.SetKind(tkScale);
+    step.SetX(static_cast<float>(double(width) / picture.Width() * 100.0));
+    step.SetY(static_cast<float>(double(height) / picture.Height() * 100.0));
+    Bitmap32 result;
+    if (!transform.Apply(result, picture, control)) {
+        throw Error("Не удалось изменить размер изображения до " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    }
+    return ToBitmap24(result, control);
+}
+
+}  // namespace
+
+Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int method,
+                         const TaskControl* control) {
+    if (method < rmFastStretch || method > rmBicubic) {
+        throw Error("Неизвестный способ изменения размера: " + std::to_string(method));
+    }
+    if (picture.Empty()) {
+        throw Error("Source bitmap too small");
+    }
+    if (width < 1 || height < 1) {
+        throw Error("Недопустимый размер изображения: " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    }
+    CheckPictureSize(width, height);
+    switch (method) {
+        case rmFastStretch:
+            return FastStretch(picture, width, height, control);
+        case rmNearestNeighbor:
+            return TransformScale(picture, width, height, rsNearestNeighbor, control);
+        case rmBilinear:
+            return TransformScale(picture, width, height, rsBilinear, control);
+        case rmBicubic:
+            return TransformScale(picture, width, height, rsBicubic, control);
+        default: {
+            const TResampleKernel& kernel = ResampleKernels[method];
+            Bitmap24 result(width, height);
+            FilteredRescale(picture, result, kernel.Kernel, kernel.Support, control);
+            return result;
+        }
+    }
+}
+
+}  // namespace kw
