@@ -1,10 +1,9 @@
 #include "settings/IniDocument.h"
 
 #include <charconv>
-#include <limits>
 
-#include "card/Cp1251.h"
 #include "card/KwError.h"
+#include "settings/TextCase.h"
 
 namespace kw {
 namespace {
@@ -53,25 +52,6 @@ std::optional<KeyLine> KeyOf(std::string_view line) {
         value = value.substr(1, value.size() - 2);
     }
     return KeyLine{key, value};
-}
-
-char AsciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The form in which names are compared: upper case as the Russian locale has it, so that
-// Latin and Cyrillic names match without regard to case; other text by its Latin letters only.
-std::string FoldName(std::string_view name) {
-    std::string folded;
-    if (cp1251::CanEncode(name)) {
-        folded = 'c' + cp1251::ToUpper(cp1251::FromUtf8(name));
-    } else {
-        folded = 'b' + std::string(name);
-        for (char& c : folded) {
-            c = AsciiUpper(c);
-        }
-    }
-    return folded;
 }
 
 bool IsValidUtf8(std::string_view s) {
@@ -182,11 +162,11 @@ const IniDocument::Index& IniDocument::Indexed() const {
             if (range) {
                 range->end = i;
             }
-            const auto [it, fresh] = index.sections.try_emplace(FoldName(*name), Range{i, i + 1});
+            const auto [it, fresh] = index.sections.try_emplace(FoldCase(*name), Range{i, i + 1});
             range = fresh ? &it->second : nullptr;
             keys = fresh ? &index.keys[it->first] : nullptr;
         } else if (const auto kv = KeyOf(lines_[i]); kv && keys) {
-            keys->try_emplace(FoldName(kv->key), i);
+            keys->try_emplace(FoldCase(kv->key), i);
         }
     }
     if (range) {
@@ -198,18 +178,18 @@ const IniDocument::Index& IniDocument::Indexed() const {
 
 std::optional<IniDocument::Range> IniDocument::FindSection(std::string_view section) const {
     const Index& index = Indexed();
-    const auto it = index.sections.find(FoldName(section));
+    const auto it = index.sections.find(FoldCase(section));
     return it == index.sections.end() ? std::nullopt : std::optional<Range>(it->second);
 }
 
 std::optional<size_t> IniDocument::FindKeyLine(std::string_view section,
                                                std::string_view key) const {
     const Index& index = Indexed();
-    const auto keys = index.keys.find(FoldName(section));
+    const auto keys = index.keys.find(FoldCase(section));
     if (keys == index.keys.end()) {
         return std::nullopt;
     }
-    const auto it = keys->second.find(FoldName(key));
+    const auto it = keys->second.find(FoldCase(key));
     return it == keys->second.end() ? std::nullopt : std::optional<size_t>(it->second);
 }
 
@@ -318,13 +298,13 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     if (!range) {
         return;
     }
-    const std::string folded = FoldName(key);
+    const std::string folded = FoldCase(key);
     std::vector<std::string> kept;
     kept.reserve(lines_.size());
     for (size_t i = 0; i < lines_.size(); ++i) {
         const bool inRange = i > range->header && i < range->end;
         const auto kv = inRange ? KeyOf(lines_[i]) : std::nullopt;
-        if (!kv || FoldName(kv->key) != folded) {
+        if (!kv || FoldCase(kv->key) != folded) {
             kept.push_back(std::move(lines_[i]));
         }
     }
@@ -333,13 +313,13 @@ void IniDocument::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void IniDocument::EraseSection(std::string_view section) {
-    const std::string folded = FoldName(section);
+    const std::string folded = FoldCase(section);
     std::vector<std::string> kept;
     kept.reserve(lines_.size());
     bool erasing = false;
     for (std::string& line : lines_) {
         if (const auto name = SectionOf(line)) {
-            erasing = FoldName(*name) == folded;
+            erasing = FoldCase(*name) == folded;
         }
         if (!erasing) {
             kept.push_back(std::move(line));
