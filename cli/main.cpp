@@ -5,6 +5,7 @@
 
 #include "card/RandomGenerator.h"
 #include "cli/ComposeCommand.h"
+#include "cli/ResizeCommand.h"
 
 // Each command registers itself with its options and runs from its callback while parsing.
 // Exit codes: 0 done, 1 bad input (the message goes to standard error), 2 wrong usage.
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     CLI::App app("Kardwerk command-line tool: makes 126 x 168 game cards without a display");
     app.require_subcommand(1);
     kw::cli::RegisterComposeCommand(app);
+    kw::cli::RegisterResizeCommand(app);
 
     try {
         app.parse(argc, argv);

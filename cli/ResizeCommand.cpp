@@ -1,0 +1,105 @@
+#include "cli/ResizeCommand.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "card/BmpCodec.h"
+#include "card/KwError.h"
+#include "card/PictureFile.h"
+#include "editing/TaskControl.h"
+#include "editing/UnitMakerEngine.h"
+#include "jpeg/TIJLCompressor.h"
+
+namespace kw::cli {
+namespace {
+
+struct ResizeOptions {
+    std::string input;
+    std::string output;
+    int width = 0;
+    int height = 0;
+    std::string method = "lanczos3";
+    int quality = 85;
+    int threads = 0;
+};
+
+// The names in the order of the method numbers -1..9.
+const std::map<std::string, int> kMethods = {
+    {"fast-stretch", rmFastStretch}, {"box", rmBox},           {"triangle", rmTriangle},
+    {"hermite", rmHermite},          {"bell", rmBell},         {"b-spline", rmBSpline},
+    {"lanczos3", rmLanczos3},        {"mitchell", rmMitchell}, {"nearest", rmNearestNeighbor},
+    {"bilinear", rmBilinear},        {"bicubic", rmBicubic},
+};
+
+int MethodNumber(const std::string& text) {
+    if (const auto it = kMethods.find(text); it != kMethods.end()) {
+        return it->second;
+    }
+    try {
+        size_t used = 0;
+        const int number = std::stoi(text, &used);
+        if (used == text.size() && number >= rmFastStretch && number <= rmBicubic) {
+            return number;
+        }
+    } catch (const std::exception&) {
+    }
+    throw CLI::ValidationError("--method", "unknown method '" + text + "'");
+}
+
+bool EndsInJpg(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".jpg";
+}
+
+void RunResize(const ResizeOptions& o) {
+    const int method = MethodNumber(o.method);
+    const Bitmap24 picture = ReadPictureFile(o.input);
+    TaskControl control;
+    control.Threads = o.threads;
+    const Bitmap24 result = ResamplePicture(picture, o.width, o.height, method, &control);
+    if (EndsInJpg(o.output)) {
+        TIJLCompressor writer;
+        SaveJpegFile(writer, result, "", o.quality, o.output, 0);
+    } else {
+        WriteBmpFile(o.output, result);
+    }
+}
+
+}  // namespace
+
+void RegisterResizeCommand(CLI::App& app) {
+    auto o = std::make_shared<ResizeOptions>();
+    CLI::App* cmd =
+        app.add_subcommand("resize", "Resize a BMP or JPEG picture as the picture editor does");
+    cmd->add_option("IN", o->input, "Picture to resize (BMP or JPEG, whatever its name)")
+        ->required();
+    cmd->add_option("-o,--output", o->output,
+                    "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP")
+        ->required();
+    cmd->add_option("--width", o->width, "New width in pixels")
+        ->required()
+        ->check(CLI::Range(1, 1 << 20));
+    cmd->add_option("--height", o->height, "New height in pixels")
+        ->required()
+        ->check(CLI::Range(1, 1 << 20));
+    cmd->add_option("--method", o->method,
+                    "Method, by number or name: -1 fast-stretch, 0 box, 1 triangle, 2 hermite, "
+                    "3 bell, 4 b-spline, 5 lanczos3 (default), 6 mitchell, 7 nearest, "
+                    "8 bilinear, 9 bicubic. Methods 7-9 size the result from the scaled corners, "
+                    "which can differ by a pixel");
+    cmd->add_option("--quality", o->quality, "JPEG quality 1-100 (default 85)")
+        ->check(CLI::Range(1, 100));
+    cmd->add_option("--threads", o->threads, "Threads to use (default: all cores)")
+        ->check(CLI::Range(1, 256));
+    cmd->callback([o] {
+        MethodNumber(o->method);  // a usage error before any file is read
+        RunResize(*o);
+    });
+}
+
+}  // namespace kw::cli

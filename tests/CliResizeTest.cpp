@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "card/BmpCodec.h"
+#include "card/FileIo.h"
+#include "card/PictureFile.h"
+#include "editing/UnitMakerEngine.h"
+#include "tests/CliRunner.h"
+#include "tests/ResampleReference.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+class CliResize : public ::testing::Test {
+protected:
+    void SetUp() override { WriteBmpFile(dir / "photo.bmp", photo); }
+    std::string Path(const std::string& name) const { return test::Quoted((dir / name).string()); }
+
+    test::TempDir dir;
+    Bitmap24 photo = reference::Noise(61, 43, 7);
+};
+
+TEST_F(CliResize, WritesTheEnginesResultByNumberOrName) {
+    for (const auto [method, number] :
+         {std::pair{"mitchell", rmMitchell}, std::pair{"9", rmBicubic},
+          std::pair{"fast-stretch", rmFastStretch}}) {
+        const test::CliRun run =
+            test::RunCli("resize " + Path("photo.bmp") + " -o " + Path("out.bmp") +
+                         " --width 30 --height 77 --method " + method + " --threads 1");
+        ASSERT_EQ(run.status, 0) << method;
+        const Bitmap24 written = ReadBmpFile(dir / "out.bmp");
+        EXPECT_TRUE(written.SamePixels(ResamplePicture(photo, 30, 77, number))) << method;
+    }
+    ASSERT_EQ(test::RunCli("resize " + Path("photo.bmp") + " -o " + Path("out.jpg") +
+                           " --width 20 --height 10")
+                  .status,
+              0);
+    const Bitmap24 jpeg = ReadPictureFile(dir / "out.jpg");
+    EXPECT_EQ(jpeg.Width(), 20);
+    const std::vector<uint8_t> bytes = ReadFileBytes(dir / "out.jpg", 1 << 20);
+    EXPECT_TRUE(bytes.at(0) == 0xFF && bytes.at(1) == 0xD8);
+}
+
+TEST_F(CliResize, BadInputKeepsTheOutputAndSetsTheExitCode) {
+    WriteFileAtomically(dir / "keep.bmp", std::vector<uint8_t>{1, 2, 3});
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {Path("missing.bmp") + " --width 5 --height 5", 1},
+        {Path("photo.bmp") + " --width 5 --height 5 --method 10", 2},
+        {Path("photo.bmp") + " --width 5 --height 5 --method sharp", 2},
+        {Path("photo.bmp") + " --width 0 --height 5", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::RunCli("resize -o " + Path("keep.bmp") + " " + c.args).status, c.status)
+            << c.args;
+        EXPECT_EQ(ReadFileBytes(dir / "keep.bmp", 16).size(), 3u);
+    }
+}
+
+}  // namespace
+}  // namespace kw
