@@ -5,6 +5,7 @@
 
 #include "card/RandomGenerator.h"
 #include "cli/ComposeCommand.h"
+#include "cli/GalleryCommand.h"
 #include "cli/ResizeCommand.h"
 
 // Each command registers itself with its options and runs from its callback while parsing.
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     CLI::App app("Kardwerk command-line tool: makes 126 x 168 game cards without a display");
     app.require_subcommand(1);
     kw::cli::RegisterComposeCommand(app);
+    kw::cli::RegisterGalleryCommand(app);
     kw::cli::RegisterResizeCommand(app);
 
     try {

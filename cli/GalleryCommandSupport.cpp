@@ -1,0 +1,104 @@
+#include "cli/GalleryCommandSupport.h"
+
+#include <map>
+
+#include "card/CardNaming.h"
+#include "card/Cp1251.h"
+#include "card/KwError.h"
+#include "settings/SettingsPath.h"
+
+namespace kw::cli {
+namespace {
+
+const std::map<std::string, TCardType> kCardTypes = {
+    {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
+
+bool Given(const CLI::Option* option) {
+    return option != nullptr && option->count() > 0;
+}
+
+}  // namespace
+
+TMakerGallery LoadGallery(const std::filesystem::path& file) {
+    TMakerGallery gallery;
+    if (!gallery.LoadFromFile(file)) {
+        throw Error("Файл галереи \"" + file.string() + "\" не найден");
+    }
+    return gallery;
+}
+
+IniFile UserSettings() {
+    return IniFile(ChooseSettingsPath(ExecutableDir(), ProcessEnvironment()));
+}
+
+std::string GalleryText(const std::string& utf8, const char* what, size_t maxLength) {
+    std::string text;
+    try {
+        text = cp1251::FromUtf8(utf8);
+    } catch (const Error& e) {
+        throw Error(std::string(what) + ": " + e.what());
+    }
+    if (text.size() > maxLength) {
+        throw Error(std::string(what) + ": не более " + std::to_string(maxLength) + " символов");
+    }
+    return text;
+}
+
+std::string GalleryCode(const std::string& utf8, const char* what, size_t maxLength) {
+    return SanitizeCode(GalleryText(utf8, what, maxLength));
+}
+
+void AddPlaceArgument(CLI::App* cmd, const char* name, int& place, const char* description) {
+    cmd->add_option(name, place, description)->required()->check(CLI::Range(1, 99));
+}
+
+void AddCardOptions(CLI::App* cmd, CardOptions& o) {
+    o.gameNameOpt =
+        cmd->add_option("--game-name", o.gameName, "Game name, first line (at most 32 characters)");
+    o.gameName2Opt = cmd->add_option("--game-name2", o.gameName2,
+                                     "Game name, second line (at most 32 characters)");
+    o.centerOpt = cmd->add_flag("--center,!--no-center", o.center,
+                                "Centre the game-name lines (default) or not");
+    o.gameNumberOpt = cmd->add_option(
+        "--game-number", o.gameNumber,
+        "Game ID for the file names (digits and Latin letters, at most 16; default NA)");
+    o.typeOpt = cmd->add_option("--type", o.type, "Card type: common, rare or unique")
+                    ->check(CLI::IsMember({"common", "rare", "unique"}));
+    o.lightCaptionOpt = cmd->add_flag("--light-caption,!--dark-caption", o.lightCaption,
+                                      "Light or dark caption line");
+    o.lightFrameOpt = cmd->add_flag("--light-frame,!--dark-frame", o.lightFrame,
+                                    "Light or dark frame of a common card");
+    o.lightSetOpt = cmd->add_flag("--light-set,!--dark-set", o.lightSet, "Light or dark set name");
+    o.lightNumberOpt =
+        cmd->add_flag("--light-number,!--dark-number", o.lightNumber, "Light or dark card number");
+}
+
+CardAttributes ApplyCardOptions(const CardOptions& o, CardAttributes a) {
+    if (Given(o.gameNameOpt)) {
+        a.GameName = GalleryText(o.gameName, "Название игры", 32);
+    }
+    if (Given(o.gameName2Opt)) {
+        a.GameName2 = GalleryText(o.gameName2, "Вторая строка названия", 32);
+    }
+    if (Given(o.gameNumberOpt)) {
+        a.GameNumber = GalleryCode(o.gameNumber, "Номер игры", 16);
+    }
+    if (Given(o.typeOpt)) {
+        a.CardType = kCardTypes.at(o.type);
+    }
+    const std::pair<const CLI::Option*, std::pair<bool*, bool>> flags[] = {
+        {o.centerOpt, {&a.CenterGameName, o.center}},
+        {o.lightCaptionOpt, {&a.CaptionLight, o.lightCaption}},
+        {o.lightFrameOpt, {&a.BorderLignt, o.lightFrame}},
+        {o.lightSetOpt, {&a.SetLight, o.lightSet}},
+        {o.lightNumberOpt, {&a.CardNumberLight, o.lightNumber}},
+    };
+    for (const auto& [option, target] : flags) {
+        if (Given(option)) {
+            *target.first = target.second;
+        }
+    }
+    return a;
+}
+
+}  // namespace kw::cli

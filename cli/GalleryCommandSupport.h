@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "card/CardAttributes.h"
+#include "gallery/TMakerGallery.h"
+#include "settings/IniFile.h"
+
+namespace kw::cli {
+
+// What the subcommands of "kardwerk-cli gallery" share.
+
+// A gallery file that must exist; throws kw::Error when it is missing or bad.
+TMakerGallery LoadGallery(const std::filesystem::path& file);
+
+// The user's settings file, found as the program finds it.
+IniFile UserSettings();
+
+// Command-line text (UTF-8) as Windows-1251, refused beyond maxLength characters.
+std::string GalleryText(const std::string& utf8, const char* what, size_t maxLength);
+// A set name or game number: Latin letters upper-cased, everything but A-Z and 0-9 dropped.
+std::string GalleryCode(const std::string& utf8, const char* what, size_t maxLength);
+
+// Place numbers are given as 1..99; the model counts from 0.
+void AddPlaceArgument(CLI::App* cmd, const char* name, int& place, const char* description);
+
+// The card attribute options shared by "add" and "card". Each option counts only when given,
+// so "card" changes nothing it was not told to.
+struct CardOptions {
+    std::string gameName, gameName2, gameNumber = "NA", type = "common";
+    bool center = true, lightCaption = false, lightFrame = false, lightSet = false,
+         lightNumber = false;
+    CLI::Option *gameNameOpt = nullptr, *gameName2Opt = nullptr, *gameNumberOpt = nullptr,
+                *typeOpt = nullptr, *centerOpt = nullptr, *lightCaptionOpt = nullptr,
+                *lightFrameOpt = nullptr, *lightSetOpt = nullptr, *lightNumberOpt = nullptr;
+};
+void AddCardOptions(CLI::App* cmd, CardOptions& o);
+// The attributes with the given options applied over `base`.
+CardAttributes ApplyCardOptions(const CardOptions& o, CardAttributes base);
+
+}  // namespace kw::cli
