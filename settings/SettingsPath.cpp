@@ -14,15 +14,15 @@ std::filesystem::path& StoredPath() {
     return path;
 }
 
-std::filesystem::path ConfigHome(const EnvironmentReader& env) {
-    if (const auto xdg = env("XDG_CONFIG_HOME"); xdg && std::filesystem::path(*xdg).is_absolute()) {
-        return *xdg;
-    }
-    const auto home = env("HOME");
-    return std::filesystem::path(home ? *home : std::string()) / ".config";
-}
-
 }  // namespace
+
+std::filesystem::path XdgHome(const EnvironmentReader& env, const char* variable,
+                              const char* fallback) {
+    if (const auto value = env(variable); value && std::filesystem::path(*value).is_absolute()) {
+        return *value;
+    }
+    return std::filesystem::path(env("HOME").value_or("")) / fallback;
+}
 
 EnvironmentReader ProcessEnvironment() {
     return [](const char* name) -> std::optional<std::string> {
@@ -49,7 +49,7 @@ std::filesystem::path ChooseSettingsPath(const std::filesystem::path& exeDir,
             return portable;
         }
     }
-    return ConfigHome(env) / "Kardwerk" / kFileName;
+    return XdgHome(env, "XDG_CONFIG_HOME", ".config") / "Kardwerk" / kFileName;
 }
 
 void InitSettingsPath(std::filesystem::path path) {
