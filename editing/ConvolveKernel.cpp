@@ -1,0 +1,219 @@
+#include "editing/ConvolveKernel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "card/KwError.h"
+#include "editing/ConvolvePlan.h"
+#include "editing/TaskControl.h"
+
+namespace kw {
+namespace {
+
+using convolve::Plan;
+using convolve::Scratch;
+
+// A sum of up to 128 source rows of 255 still fits a signed 16-bit lane.
+constexpr int kMaxGroupRows = 128;
+constexpr int32_t kMaxSmallWeight = 32767;
+constexpr int kBlock = 32;  // outputs per step of the widest vector code
+
+int RoundUp(int v, int m) {
+    return (v + m - 1) / m * m;
+}
+
+// The vectors behind a Plan's pointers.
+class PlanStorage {
+public:
+    PlanStorage(const IntKernelView& k, int width, int height) {
+        plan_.width = width;
+        plan_.height = height;
+        plan_.kernelWidth = k.width;
+        plan_.kernelHeight = k.height;
+        plan_.xFrom = -(k.width / 2);
+        plan_.xTo = (k.width - 1) / 2;
+        plan_.yFrom = -(k.height / 2);
+        plan_.yTo = (k.height - 1) / 2;
+        plan_.ringSize = std::max(1, k.height);
+        plan_.padLeft = -plan_.xFrom;
+        plan_.rowLength = plan_.padLeft + RoundUp(width, kBlock) + plan_.xTo + 2;
+        plan_.accLength = RoundUp(width, kBlock);
+        plan_.divisor = k.divisor;
+        plan_.bias = k.bias;
+        SplitWeights(k);
+        BuildPrefix(k);
+        plan_.divisionMode = DivisionMode(k);
+        Publish();
+    }
+
+    const Plan& Get() const { return plan_; }
+
+private:
+    int32_t Weight(const IntKernelView& k, int r, int c) const {
+        return k.weights[static_cast<size_t>(r) * static_cast<size_t>(k.width) +
+                         static_cast<size_t>(c)];
+    }
+
+    // Weights beyond 16 bits go to the single taps; the rest form rows, and equal rows share
+    // a group.
+    void SplitWeights(const IntKernelView& k) {
+        std::map<std::vector<int32_t>, std::vector<int>> groups;
+        for (int r = 0; r < k.height; ++r) {
+            std::vector<int32_t> small(static_cast<size_t>(k.width), 0);
+            for (int c = 0; c < k.width; ++c) {
+                const int32_t w = Weight(k, r, c);
+                if (std::abs(static_cast<int64_t>(w)) > kMaxSmallWeight) {
+                    bigDx_.push_back(plan_.xFrom + c);
+                    bigDy_.push_back(plan_.yTo - r);
+                    bigWeights_.push_back(w);
+                } else {
+                    small[static_cast<size_t>(c)] = w;
+                }
+            }
+            if (std::any_of(small.begin(), small.end(), [](int32_t w) { return w != 0; })) {
+                groups[small].push_back(plan_.yTo - r);
+            }
+        }
+        groupRowStart_.push_back(0);
+        groupPairStart_.push_back(0);
+        for (const auto& [weights, rows] : groups) {
+            for (size_t first = 0; first < rows.size(); first += kMaxGroupRows) {
+                const size_t last = std::min(rows.size(), first + kMaxGroupRows);
+                groupDy_.insert(groupDy_.end(), rows.begin() + static_cast<long>(first),
+                                rows.begin() + static_cast<long>(last));
+                groupRowStart_.push_back(static_cast<int>(groupDy_.size()));
+                AddPairs(weights);
+                groupPairStart_.push_back(static_cast<int>(pairDx_.size()));
+            }
+        }
+    }
+
+    void AddPairs(const std::vector<int32_t>& weights) {
+        for (size_t c = 0; c < weights.size(); c += 2) {
+            const int32_t w0 = weights[c];
+            const int32_t w1 = c + 1 < weights.size() ? weights[c + 1] : 0;
+            if (w0 == 0 && w1 == 0) {
+                continue;
+            }
+            pairDx_.push_back(plan_.xFrom + static_cast<int>(c));
+            pairWeights_.push_back(static_cast<int32_t>((static_cast<uint32_t>(w0) & 0xFFFFu) |
+                                                        (static_cast<uint32_t>(w1) << 16)));
+        }
+    }
+
+    void BuildPrefix(const IntKernelView& k) {
+        const size_t stride = static_cast<size_t>(k.width) + 1;
+        prefix_.assign(stride * (static_cast<size_t>(k.height) + 1), 0);
+        for (int r = 0; r < k.height; ++r) {
+            for (int c = 0; c < k.width; ++c) {
+                const size_t at =
+                    (static_cast<size_t>(r) + 1) * stride + static_cast<size_t>(c) + 1;
+                prefix_[at] = static_cast<uint32_t>(Weight(k, r, c)) + prefix_[at - 1] +
+                              prefix_[at - stride] - prefix_[at - stride - 1];
+            }
+        }
+        plan_.total = prefix_.back();
+    }
+
+    // A float quotient truncates exactly while |sum| < 2^24; a double one always does.
+    static int DivisionMode(const IntKernelView& k) {
+        if (k.divisor == 1) {
+            return 0;
+        }
+        int64_t bound = 0;
+        for (size_t i = 0; i < static_cast<size_t>(k.width) * static_cast<size_t>(k.height); ++i) {
+            bound += std::abs(static_cast<int64_t>(k.weights[i])) * 255;
+        }
+        constexpr int64_t kFloatExact = int64_t{1} << 24;
+        return bound < kFloatExact && std::abs(int64_t{k.divisor}) < kFloatExact ? 1 : 2;
+    }
+
+    void Publish() {
+        plan_.groupCount = static_cast<int>(groupRowStart_.size()) - 1;
+        plan_.groupRowStart = groupRowStart_.data();
+        plan_.groupDy = groupDy_.data();
+        plan_.groupPairStart = groupPairStart_.data();
+        plan_.pairDx = pairDx_.data();
+        plan_.pairWeights = pairWeights_.data();
+        plan_.bigCount = static_cast<int>(bigWeights_.size());
+        plan_.bigDx = bigDx_.data();
+        plan_.bigDy = bigDy_.data();
+        plan_.bigWeights = bigWeights_.data();
+        plan_.prefix = prefix_.data();
+    }
+
+    Plan plan_;
+    std::vector<int> groupRowStart_, groupDy_, groupPairStart_, pairDx_, bigDx_, bigDy_;
+    std::vector<int32_t> pairWeights_, bigWeights_;
+    std::vector<uint32_t> prefix_;
+};
+
+// The working memory of one band, owned by the thread that runs it.
+class ScratchStorage {
+public:
+    explicit ScratchStorage(const Plan& p)
+        : rows_(static_cast<size_t>(p.ringSize) * 3 * static_cast<size_t>(p.rowLength)),
+          ringRow_(static_cast<size_t>(p.ringSize), -1),
+          zeroRow_(static_cast<size_t>(p.rowLength), 0),
+          groupRows_(static_cast<size_t>(p.groupCount) * static_cast<size_t>(p.rowLength)),
+          groupPtr_(static_cast<size_t>(p.groupCount)),
+          acc_(3 * static_cast<size_t>(p.accLength)) {
+        scratch_.rows = rows_.data();
+        scratch_.ringRow = ringRow_.data();
+        scratch_.zeroRow = zeroRow_.data();
+        scratch_.groupRows = groupRows_.data();
+        scratch_.groupPtr = groupPtr_.data();
+        scratch_.acc = acc_.data();
+    }
+    const Scratch& Get() const { return scratch_; }
+
+private:
+    std::vector<int16_t> rows_;
+    std::vector<int> ringRow_;
+    std::vector<int16_t> zeroRow_;
+    std::vector<int16_t> groupRows_;
+    std::vector<const int16_t*> groupPtr_;
+    std::vector<int32_t> acc_;
+    Scratch scratch_;
+};
+
+// Small pictures are done on the calling thread unless someone watches the progress.
+bool WorthThreads(int width, int height, const TaskControl* control) {
+    return int64_t{width} * height >= 256 * 256 || (control != nullptr && control->OnProgress);
+}
+
+}  // namespace
+
+SimdLevel BestSimdLevel() {
+    static const SimdLevel level =
+        __builtin_cpu_supports("avx2") ? SimdLevel::Avx2 : SimdLevel::Sse2;
+    return level;
+}
+
+void ConvolvePixels(const IntKernelView& kernel, const uint8_t* source, size_t sourceStride,
+                    uint8_t* target, size_t targetStride, int width, int height,
+                    const TaskControl* control, SimdLevel level) {
+    if (kernel.divisor == 0) {
+        throw Error("Делитель ядра фильтра равен нулю");
+    }
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const PlanStorage storage(kernel, width, height);
+    const Plan& plan = storage.Get();
+    const auto band =
+        level == SimdLevel::Avx2 ? convolve::ConvolveBandAvx2 : convolve::ConvolveBandSse2;
+    auto body = [&](int begin, int end) {
+        const ScratchStorage scratch(plan);
+        band(plan, source, sourceStride, target, targetStride, begin, end, scratch.Get());
+    };
+    if (WorthThreads(width, height, control)) {
+        ParallelRows(height, control, body);
+    } else {
+        body(0, height);
+    }
+}
+
+}  // namespace kw

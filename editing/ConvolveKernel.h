@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kw {
+
+struct TaskControl;
+
+// An integer convolution kernel: width x height weights row by row, the first row being the
+// top row of the neighbourhood as seen in the picture. Its columns cover the horizontal
+// offsets -(width / 2) .. (width - 1) / 2, its rows the vertical ones likewise.
+struct IntKernelView {
+    int width = 0;
+    int height = 0;
+    const int32_t* weights = nullptr;
+    int32_t divisor = 1;
+    int32_t bias = 0;
+};
+
+// Which vector unit the convolution uses; every level gives the same bytes.
+enum class SimdLevel { Sse2, Avx2 };
+
+// The best level this processor runs.
+SimdLevel BestSimdLevel();
+
+// Convolves a 32-bit pixel buffer (blue, green, red, a fourth byte; rows in memory order,
+// the picture's bottom row first) into another of the same size. Per pixel and colour the sum
+// of weight x neighbour is taken in 32-bit two's-complement arithmetic, a neighbour outside
+// the picture counting as the centre pixel; the byte is the sum divided by the divisor
+// (truncated toward zero) plus the bias, clamped to 0..255. The fourth byte of every target
+// pixel is kept. Throws kw::Error for a divisor of 0 and Cancelled when the control cancels.
+void ConvolvePixels(const IntKernelView& kernel, const uint8_t* source, size_t sourceStride,
+                    uint8_t* target, size_t targetStride, int width, int height,
+                    const TaskControl* control, SimdLevel level = BestSimdLevel());
+
+// Averages box x box windows centred on the pixels whose column and memory row are multiples
+// of box, a neighbour outside the picture counting as that centre; the whole target pixel at
+// the centre (with its own fourth byte) then fills the window's part inside the picture.
+// Columns and rows beyond the last window take the nearest window's pixel. box >= 1.
+void MosaicPixels(int box, const uint8_t* source, size_t sourceStride, uint8_t* target,
+                  size_t targetStride, int width, int height, const TaskControl* control);
+
+}  // namespace kw

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kw::convolve {
+
+// A kernel prepared for one picture: plain data, so that the vector code compiled for each
+// processor level needs nothing but pointers.
+//
+// Every colour is convolved with the picture padded by zeros; a neighbour outside the picture
+// then adds nothing, and the weights that fell outside are added back times the centre pixel
+// afterwards (only near the borders). Kernel rows with equal weights are grouped: their
+// source rows are added first and run through the horizontal pass once. Weights that do not
+// fit 16 bits are kept apart and applied one by one.
+struct Plan {
+    int width = 0;
+    int height = 0;
+    int kernelWidth = 0;
+    int kernelHeight = 0;
+    int xFrom = 0;
+    int xTo = 0;
+    int yFrom = 0;
+    int yTo = 0;
+    int ringSize = 1;   // source rows kept deinterleaved
+    int padLeft = 0;    // zeros before the first pixel of a scratch row
+    int rowLength = 0;  // int16 elements of a scratch row
+    int accLength = 0;  // int32 elements of an accumulator row, a multiple of 32
+    int groupCount = 0;
+    const int* groupRowStart = nullptr;    // groupCount + 1 indices into groupDy
+    const int* groupDy = nullptr;          // memory-row offsets of the group's kernel rows
+    const int* groupPairStart = nullptr;   // groupCount + 1 indices into the pairs
+    const int* pairDx = nullptr;           // column offset of the pair's first weight
+    const int32_t* pairWeights = nullptr;  // first weight in the low 16 bits, second in the high
+    int bigCount = 0;
+    const int* bigDx = nullptr;
+    const int* bigDy = nullptr;
+    const int32_t* bigWeights = nullptr;
+    const uint32_t* prefix = nullptr;  // (kernelHeight + 1) x (kernelWidth + 1) sums, wrapping
+    uint32_t total = 0;                // sum of all weights, wrapping
+    int32_t divisor = 1;
+    int32_t bias = 0;
+    int divisionMode = 0;  // 0: divisor 1; 1: in float, exact for |sum| < 2^24; 2: in double
+};
+
+// Working memory of one band of rows.
+struct Scratch {
+    int16_t* rows = nullptr;  // ringSize x 3 deinterleaved source rows
+    int* ringRow = nullptr;   // source row held by each ring slot, -1 for none
+    const int16_t* zeroRow = nullptr;
+    int16_t* groupRows = nullptr;  // groupCount rows of sums
+    const int16_t** groupPtr = nullptr;
+    int32_t* acc = nullptr;  // 3 accumulator rows
+};
+
+void ConvolveBandSse2(const Plan& plan, const uint8_t* source, size_t sourceStride, uint8_t* target,
+                      size_t targetStride, int begin, int end, const Scratch& scratch);
+void ConvolveBandAvx2(const Plan& plan, const uint8_t* source, size_t sourceStride, uint8_t* target,
+                      size_t targetStride, int begin, int end, const Scratch& scratch);
+
+}  // namespace kw::convolve

@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <cstring>
+
+#include "editing/ConvolveKernel.h"
+#include "editing/TaskControl.h"
+
+namespace kw {
+namespace {
+
+// The span of one window along an axis: [first, last] inside the picture, its centre, and
+// the stretch to the picture's end for the last window.
+struct WindowSpan {
+    int first;
+    int last;
+    int fillLast;
+};
+
+WindowSpan Window(int origin, int box, int size) {
+    const int from = origin - box / 2;
+    const int to = origin + (box - 1) / 2;
+    const bool lastWindow = origin + box >= size;
+    return {std::max(0, from), std::min(size - 1, to),
+            lastWindow ? size - 1 : std::min(size - 1, to)};
+}
+
+// Sums each colour over the window; every position outside the picture counts the centre.
+void AverageWindow(const uint8_t* source, size_t stride, int box, int ox, const WindowSpan& xs,
+                   int oy, const WindowSpan& ys, uint8_t* out) {
+    int64_t sum[3] = {0, 0, 0};
+    for (int y = ys.first; y <= ys.last; ++y) {
+        const uint8_t* p =
+            source + static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(xs.first);
+        for (int x = xs.first; x <= xs.last; ++x, p += 4) {
+            sum[0] += p[0];
+            sum[1] += p[1];
+            sum[2] += p[2];
+        }
+    }
+    const int64_t cells = int64_t{box} * box;
+    const int64_t inside = int64_t{xs.last - xs.first + 1} * (ys.last - ys.first + 1);
+    const uint8_t* centre = source + static_cast<size_t>(oy) * stride + 4 * static_cast<size_t>(ox);
+    for (int ch = 0; ch < 3; ++ch) {
+        out[ch] = static_cast<uint8_t>((sum[ch] + (cells - inside) * centre[ch]) / cells);
+    }
+}
+
+}  // namespace
+
+void MosaicPixels(int box, const uint8_t* source, size_t sourceStride, uint8_t* target,
+                  size_t targetStride, int width, int height, const TaskControl* control) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const int tileRows = (height - 1) / box + 1;
+    const int tileColumns = (width - 1) / box + 1;
+    ParallelRows(tileRows, control, [&](int begin, int end) {
+        for (int ty = begin; ty < end; ++ty) {
+            const int oy = ty * box;
+            const WindowSpan ys = Window(oy, box, height);
+            for (int tx = 0; tx < tileColumns; ++tx) {
+                const int ox = tx * box;
+                const WindowSpan xs = Window(ox, box, width);
+                uint8_t* origin =
+                    target + static_cast<size_t>(oy) * targetStride + 4 * static_cast<size_t>(ox);
+                AverageWindow(source, sourceStride, box, ox, xs, oy, ys, origin);
+                uint8_t pixel[4];
+                std::memcpy(pixel, origin, 4);
+                for (int y = ys.first; y <= ys.fillLast; ++y) {
+                    uint8_t* row = target + static_cast<size_t>(y) * targetStride;
+                    for (int x = xs.first; x <= xs.fillLast; ++x) {
+                        std::memcpy(row + 4 * static_cast<size_t>(x), pixel, 4);
+                    }
+                }
+            }
+        }
+    });
+}
+
+}  // namespace kw

@@ -1,0 +1,168 @@
+#include "editing/ConvolveKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editing/iwFilters.h"
+#include "editing/TaskControl.h"
+#include "tests/FilterReference.h"
+
+namespace kw {
+namespace {
+
+using test::RandomPicture32;
+using test::RefConvolve;
+using test::RefMosaic;
+
+struct Size {
+    int w;
+    int h;
+};
+
+// Odd sizes: narrower and lower than the kernels, one vector and a bit, several blocks.
+const Size kSizes[] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}, {33, 7}, {70, 41}};
+const SimdLevel kLevels[] = {SimdLevel::Sse2, SimdLevel::Avx2};
+
+Bitmap32 Fast(const IntKernelView& k, const Bitmap32& src, SimdLevel level,
+              const TaskControl* control = nullptr) {
+    Bitmap32 dst(src.Width(), src.Height());
+    ConvolvePixels(k, src.Data(), src.Stride(), dst.Data(), dst.Stride(), src.Width(), src.Height(),
+                   control, level);
+    return dst;
+}
+
+std::vector<std::unique_ptr<TImageBaseFilter>> EveryKernelFilter() {
+    std::vector<std::unique_ptr<TImageBaseFilter>> all;
+    all.push_back(std::make_unique<TAverageFilter>());
+    all.push_back(std::make_unique<TAverageMoreFilter>());
+    all.push_back(std::make_unique<TBlurFilter>());
+    all.push_back(std::make_unique<TBlurMoreFilter>());
+    all.push_back(std::make_unique<TSmoothFilter>());
+    all.push_back(std::make_unique<TSmoothCircleFilter>());
+    all.push_back(std::make_unique<TSmoothConeFilter>());
+    all.push_back(std::make_unique<TSmoothPyramidalFilter>());
+    all.push_back(std::make_unique<TSharpenFilter>());
+    all.push_back(std::make_unique<TSharpenMoreFilter>());
+    all.push_back(std::make_unique<TLowPassFilter>());
+    all.push_back(std::make_unique<THighPassFilter>());
+    all.push_back(std::make_unique<TEdgeFilter>());
+    // 0.2: rescaled weights; 0.3: a centre beyond 16 bits; 2.6 and 5.0: unsharp centres too.
+    for (const float radius : {0.2f, 0.3f, 0.5f, 1.0f, 2.6f, 5.0f}) {
+        auto blur = std::make_unique<TGaussianBlurFilter>();
+        blur->SetRadius(radius);
+        all.push_back(std::move(blur));
+        auto unsharp = std::make_unique<TUnsharpMaskFilter>();
+        unsharp->SetRadius(radius);
+        all.push_back(std::move(unsharp));
+    }
+    return all;
+}
+
+TEST(ConvolvePixels, EveryFilterKernelMatchesThePlainConvolution) {
+    const auto filters = EveryKernelFilter();
+    uint32_t seed = 1;
+    for (const Size size : kSizes) {
+        const Bitmap32 src = RandomPicture32(size.w, size.h, seed++);
+        for (size_t f = 0; f < filters.size(); ++f) {
+            const IntKernelView k = filters[f]->KernelView();
+            const Bitmap32 expected = RefConvolve(k, src);
+            for (const SimdLevel level : kLevels) {
+                ASSERT_TRUE(Fast(k, src, level) == expected)
+                    << "filter " << f << ", " << size.w << " x " << size.h << ", level "
+                    << static_cast<int>(level);
+            }
+        }
+    }
+}
+
+// Kernels no filter of the menu has: even sizes, weights far beyond 16 bits whose sums wrap,
+// negative divisors and a bias, many equal rows, and no weights at all.
+TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
+    std::mt19937 rng(11);
+    struct Case {
+        int w, h;
+        int32_t lo, hi;
+        int32_t divisor, bias;
+    };
+    const Case cases[] = {
+        {4, 2, -300, 300, 7, 0},
+        {2, 5, -5, 5, -3, 10},
+        {3, 3, -100000, 100000, 1, 0},
+        {5, 5, -(1 << 30), 1 << 30, 1000003, -20},
+        {1, 200, 1, 1, 200, 0},
+        {7, 1, -32768, 32768, 17, 5},
+        {0, 3, 0, 0, 1, 9},
+        {6, 6, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> weights(static_cast<size_t>(c.w * c.h));
+        std::uniform_int_distribution<int32_t> pick(c.lo, c.hi);
+        for (int32_t& w : weights) {
+            w = pick(rng);
+        }
+        const IntKernelView k{c.w, c.h, weights.data(), c.divisor, c.bias};
+        for (const Size size : kSizes) {
+            const Bitmap32 src = RandomPicture32(size.w, size.h, rng());
+            const Bitmap32 expected = RefConvolve(k, src);
+            for (const SimdLevel level : kLevels) {
+                ASSERT_TRUE(Fast(k, src, level) == expected)
+                    << c.w << " x " << c.h << " kernel on " << size.w << " x " << size.h;
+            }
+        }
+    }
+}
+
+TEST(ConvolvePixels, ThreadsGiveTheSameBytesAndKeepTheFourthByte) {
+    TGaussianBlurFilter blur;
+    blur.SetRadius(2.0f);
+    const Bitmap32 src = RandomPicture32(97, 61, 3);
+    Bitmap32 dst = RandomPicture32(97, 61, 4);
+    const Bitmap32 before = dst;
+    TaskControl control;
+    control.Threads = 2;
+    control.OnProgress = [](int) { return true; };  // also makes a small picture use threads
+    ConvolvePixels(blur.KernelView(), src.Data(), src.Stride(), dst.Data(), dst.Stride(), 97, 61,
+                   &control);
+    Bitmap32 expected = RefConvolve(blur.KernelView(), src);
+    for (size_t i = 3; i < expected.ByteSize(); i += 4) {
+        expected.Data()[i] = before.Data()[i];
+    }
+    EXPECT_TRUE(dst == expected);
+}
+
+TEST(ConvolvePixels, ZeroDivisorIsAnError) {
+    const int32_t one = 1;
+    const Bitmap32 src = RandomPicture32(3, 3, 1);
+    EXPECT_THROW(Fast({1, 1, &one, 0, 0}, src, BestSimdLevel()), Error);
+}
+
+TEST(MosaicPixels, MatchesThePlainTiling) {
+    uint32_t seed = 20;
+    for (const Size size : {Size{1, 1}, Size{10, 10}, Size{13, 7}, Size{3, 40}, Size{70, 41}}) {
+        const Bitmap32 src = RandomPicture32(size.w, size.h, seed++);
+        for (const int box : {1, 2, 3, 5, 8, 50}) {
+            Bitmap32 dst(size.w, size.h);
+            MosaicPixels(box, src.Data(), src.Stride(), dst.Data(), dst.Stride(), size.w, size.h,
+                         nullptr);
+            ASSERT_TRUE(dst == RefMosaic(box, src)) << box << " on " << size.w << " x " << size.h;
+        }
+    }
+}
+
+TEST(TImageBaseFilter, CancelLeavesTheTargetAsItWas) {
+    TGaussianBlurFilter blur;
+    const Bitmap32 src = RandomPicture32(64, 300, 5);
+    Bitmap32 target = RandomPicture32(5, 5, 6);
+    const Bitmap32 before = target;
+    TaskControl control;
+    control.OnProgress = [](int percent) { return percent < 1; };
+    EXPECT_THROW(blur.Apply(target, src, &control), Cancelled);
+    EXPECT_TRUE(target == before);
+}
+
+}  // namespace
+}  // namespace kw
