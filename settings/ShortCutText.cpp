@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "settings/TextCase.h"
 
@@ -77,7 +78,30 @@ constexpr std::array<Modifier, 3> kModifiers = {{
     {"Alt+", scAlt},
 }};
 
+// Names the toolkit spells otherwise; keypad keys are handled apart.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kPortableNames = {{
+    {"BkSp", "Backspace"},
+    {"PgDn", "PgDown"},
+}};
+constexpr std::string_view kNumPrefix = "Num ";
+constexpr std::string_view kPortableNumPrefix = "Num+";
+
 }  // namespace
+
+std::string ShortCutToPortableText(TShortCut shortCut) {
+    std::string text = ShortCutToText(shortCut);
+    const std::string key = KeyToText(static_cast<uint8_t>(shortCut & 0xFF));
+    std::string portable = key;
+    for (const auto& [ours, theirs] : kPortableNames) {
+        if (key == ours) {
+            portable = theirs;
+        }
+    }
+    if (key.starts_with(kNumPrefix)) {
+        portable = std::string(kPortableNumPrefix) + key.substr(kNumPrefix.size());
+    }
+    return text.substr(0, text.size() - key.size()) + portable;
+}
 
 std::string ShortCutToText(TShortCut shortCut) {
     const std::string key = KeyToText(static_cast<uint8_t>(shortCut & 0xFF));
@@ -106,7 +130,13 @@ TShortCut TextToShortCut(std::string_view text) {
             }
         }
     }
-    const auto key = TextToKey(text);
+    std::string name(text);
+    if (name.size() > kPortableNumPrefix.size() &&
+        EqualNoCase(std::string_view(name).substr(0, kPortableNumPrefix.size()),
+                    kPortableNumPrefix)) {
+        name = std::string(kNumPrefix) + name.substr(kPortableNumPrefix.size());
+    }
+    const auto key = TextToKey(name);
     return key ? static_cast<TShortCut>(modifiers | *key) : 0;
 }
 

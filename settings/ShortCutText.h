@@ -17,8 +17,12 @@ inline constexpr TShortCut scAlt = 0x8000;
 // key's name. Empty for none or a key without a name.
 std::string ShortCutToText(TShortCut shortCut);
 
-// The reverse, without regard to case and to the order of the modifiers (so the window
-// toolkit's "Ctrl+Shift+S" reads too); 0 for text that names no key.
+// The same combination as the window toolkit's portable text names it ("Backspace", "PgDown",
+// keypad keys as "Num+5"); empty for none.
+std::string ShortCutToPortableText(TShortCut shortCut);
+
+// The reverse of both, without regard to case and to the order of the modifiers (so the window
+// toolkit's "Ctrl+Shift+S" and "Num+5" read too); 0 for text that names no key.
 TShortCut TextToShortCut(std::string_view text);
 
 }  // namespace kw

@@ -40,6 +40,20 @@ TEST(ShortCutText, TextAndNumericFormsMatch) {
     }
     EXPECT_EQ(ShortCutToText(0), "");
     EXPECT_EQ(ShortCutToText(scCtrl), "");  // modifiers without a key
+
+    // The window toolkit's spelling, read back to the same combination.
+    const std::pair<TShortCut, const char*> portable[] = {
+        {scShift | scCtrl | 'S', "Shift+Ctrl+S"},
+        {scCtrl | 0x08, "Ctrl+Backspace"},
+        {0x22, "PgDown"},
+        {scAlt | 0x65, "Alt+Num+5"},
+        {0x6B, "Num++"},
+        {0, ""},
+    };
+    for (const auto& [shortCut, text] : portable) {
+        EXPECT_EQ(ShortCutToPortableText(shortCut), text);
+        EXPECT_EQ(TextToShortCut(text), shortCut) << text;
+    }
 }
 
 TEST(TAdvList, CursorStopsAtTheEndAndBadIndexesDoNothing) {
