@@ -4,20 +4,74 @@
 #include <vector>
 
 #include "card/KwError.h"
-#include "editing/Resample.h"
+#include "editing/RescalePasses.h"
 #include "editing/SimdFloat.h"
 #include "editing/TaskControl.h"
 
 namespace kw {
-namespace {
+namespace rescale {
 
 using simd::v8f;
 
-// The horizontal pass works on blocks of eight source rows laid out so that one input pixel of
-// all eight rows is 32 consecutive floats (row r, channel c at r * 4 + c; the fourth float of
-// each row is padding). One weight then multiplies four whole vectors.
-constexpr int kBlockRows = 8;
-constexpr int kBlockStride = kBlockRows * 4;
+void LoadBlock(const uint8_t* const* rows, int width, float* block) {
+    for (int r = 0; r < kBlockRows; ++r) {
+        float* out = block + r * 3;
+        for (int j = 0; j < width; ++j) {
+            for (int c = 0; c < 3; ++c) {
+                out[j * kBlockStride + c] = rows[r][3 * j + c];
+            }
+        }
+    }
+}
+
+void BlockRows(const float* block, const TContributors& columns, int dw, uint8_t* const* outRows,
+               int rows) {
+    for (int i = 0; i < dw; ++i) {
+        v8f sums[3] = {};
+        for (int n = columns.Start[i]; n < columns.Start[i + 1]; ++n) {
+            const float* p = block + static_cast<size_t>(columns.Pixel[n]) * kBlockStride;
+            const v8f weight = simd::Broadcast(columns.Weight[n]);
+            for (int q = 0; q < 3; ++q) {
+                sums[q] += simd::LoadFloats(p + 8 * q) * weight;
+            }
+        }
+        int32_t bytes[kBlockStride];
+        for (int q = 0; q < 3; ++q) {
+            simd::StoreInts(bytes + 8 * q, simd::RoundToByte(sums[q]));
+        }
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* out = outRows[r] + 3 * static_cast<size_t>(i);
+            for (int c = 0; c < 3; ++c) {
+                out[c] = static_cast<uint8_t>(bytes[r * 3 + c]);
+            }
+        }
+    }
+}
+
+void ColumnsRow(const uint8_t* const* rows, const float* weights, int count, uint8_t* out,
+                int bytes) {
+    int x = 0;
+    for (; x + 8 <= bytes; x += 8) {
+        v8f sum = {};
+        for (int n = 0; n < count; ++n) {
+            sum += simd::LoadBytes(rows[n] + x) * simd::Broadcast(weights[n]);
+        }
+        simd::StoreBytes(out + x, simd::RoundToByte(sum));
+    }
+    for (; x < bytes; ++x) {
+        float sum = 0.0f;
+        for (int n = 0; n < count; ++n) {
+            sum += static_cast<float>(rows[n][x]) * weights[n];
+        }
+        out[x] = simd::RoundToByte(sum);
+    }
+}
+
+}  // namespace rescale
+
+namespace {
+
+using namespace rescale;
 
 int ReflectInto(int j, int size) {
     if (j < 0) {
@@ -29,71 +83,6 @@ int ReflectInto(int j, int size) {
     return std::clamp(j, 0, size - 1);
 }
 
-// Rows first..first+7 of source as floats; rows beyond the picture repeat its last row.
-KW_SIMD_CLONES void LoadBlock(const Bitmap24& source, int first, float* block) {
-    const int w = source.Width();
-    for (int r = 0; r < kBlockRows; ++r) {
-        const uint8_t* row = source.Row(std::min(first + r, source.Height() - 1));
-        float* out = block + r * 4;
-        for (int j = 0; j < w; ++j) {
-            out[j * kBlockStride] = row[3 * j];
-            out[j * kBlockStride + 1] = row[3 * j + 1];
-            out[j * kBlockStride + 2] = row[3 * j + 2];
-            out[j * kBlockStride + 3] = 0.0f;
-        }
-    }
-}
-
-KW_SIMD_CLONES void RescaleBlockRows(const float* block, const TContributors& columns, int dw,
-                                     uint8_t* const* outRows, int rows) {
-    for (int i = 0; i < dw; ++i) {
-        v8f sums[4] = {};
-        for (int n = columns.Start[i]; n < columns.Start[i + 1]; ++n) {
-            const float* p = block + static_cast<size_t>(columns.Pixel[n]) * kBlockStride;
-            const v8f weight = simd::Broadcast(columns.Weight[n]);
-            for (int q = 0; q < 4; ++q) {
-                sums[q] += simd::LoadFloats(p + 8 * q) * weight;
-            }
-        }
-        alignas(32) int32_t bytes[kBlockStride];
-        for (int q = 0; q < 4; ++q) {
-            simd::StoreInts(bytes + 8 * q, simd::RoundToByte(sums[q]));
-        }
-        for (int r = 0; r < rows; ++r) {
-            uint8_t* out = outRows[r] + 3 * static_cast<size_t>(i);
-            out[0] = static_cast<uint8_t>(bytes[r * 4]);
-            out[1] = static_cast<uint8_t>(bytes[r * 4 + 1]);
-            out[2] = static_cast<uint8_t>(bytes[r * 4 + 2]);
-        }
-    }
-}
-
-// One output row of the vertical pass: every byte of the row is the weighted sum of the bytes
-// at the same place in the contributing rows, added in contributor order.
-KW_SIMD_CLONES void RescaleColumnsRow(const uint8_t* const* rows, const float* weights, int count,
-                                      uint8_t* out, int bytes) {
-    int x = 0;
-    for (; x + 32 <= bytes; x += 32) {
-        v8f sums[4] = {};
-        for (int n = 0; n < count; ++n) {
-            const v8f weight = simd::Broadcast(weights[n]);
-            for (int q = 0; q < 4; ++q) {
-                sums[q] += simd::LoadBytes(rows[n] + x + 8 * q) * weight;
-            }
-        }
-        for (int q = 0; q < 4; ++q) {
-            simd::StoreBytes(out + x + 8 * q, simd::RoundToByte(sums[q]));
-        }
-    }
-    for (; x < bytes; ++x) {
-        float sum = 0.0f;
-        for (int n = 0; n < count; ++n) {
-            sum += static_cast<float>(rows[n][x]) * weights[n];
-        }
-        out[x] = simd::RoundToByte(sum);
-    }
-}
-
 void HorizontalPass(const Bitmap24& source, Bitmap24& work, const TContributors& columns,
                     const TaskControl* control) {
     const int blocks = (source.Height() + kBlockRows - 1) / kBlockRows;
@@ -103,11 +92,19 @@ void HorizontalPass(const Bitmap24& source, Bitmap24& work, const TContributors&
             const int first = b * kBlockRows;
             const int rows = std::min(kBlockRows, source.Height() - first);
             uint8_t* outRows[kBlockRows];
-            for (int r = 0; r < rows; ++r) {
-                outRows[r] = work.Row(first + r);
+            const uint8_t* inRows[kBlockRows];
+            for (int r = 0; r < kBlockRows; ++r) {
+                // Rows beyond the picture repeat its last row; their results are dropped.
+                inRows[r] = source.Row(std::min(first + r, source.Height() - 1));
+                outRows[r] = r < rows ? work.Row(first + r) : nullptr;
             }
-            LoadBlock(source, first, block.data());
-            RescaleBlockRows(block.data(), columns, work.Width(), outRows, rows);
+            if (HasAvx2()) {
+                LoadBlockAvx2(inRows, source.Width(), block.data());
+                BlockRowsAvx2(block.data(), columns, work.Width(), outRows, rows);
+            } else {
+                LoadBlock(inRows, source.Width(), block.data());
+                BlockRows(block.data(), columns, work.Width(), outRows, rows);
+            }
         }
     });
 }
@@ -121,8 +118,9 @@ void VerticalPass(const Bitmap24& work, Bitmap24& target, const TContributors& r
             for (int n = rows.Start[r]; n < rows.Start[r + 1]; ++n) {
                 inRows.push_back(work.Row(rows.Pixel[n]));
             }
-            RescaleColumnsRow(inRows.data(), rows.Weight.data() + rows.Start[r], rows.Count(r),
-                              target.Row(r), static_cast<int>(target.Stride()));
+            const auto run = HasAvx2() ? ColumnsRowAvx2 : ColumnsRow;
+            run(inRows.data(), rows.Weight.data() + rows.Start[r], rows.Count(r), target.Row(r),
+                static_cast<int>(target.Stride()));
         }
     });
 }

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-// Eight-lane float arithmetic in GCC's vector extensions. Functions marked KW_SIMD_CLONES are
-// compiled twice, for AVX2 and for plain x86-64 (where a lane group becomes two SSE halves), and
-// the loader picks the one the processor runs. Every lane does exactly the scalar IEEE
-// operations in the same order, and the files that use this are built without contraction
-// into fused multiply-adds, so both versions give the bytes of the plain arithmetic.
-#define KW_SIMD_CLONES __attribute__((target_clones("avx2", "default")))
+// Eight-lane float arithmetic in GCC's vector extensions, for the portable versions of the
+// picture loops. Every lane does exactly the scalar IEEE operations in the same order, and the
+// files that use this are built without contraction into fused multiply-adds, so vector and
+// scalar code give the same bytes.
 #define KW_SIMD_INLINE inline __attribute__((always_inline))
 
 // The helpers are always inlined into their callers, so the vector calling convention that
