@@ -1,5 +1,6 @@
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "editing/RescalePasses.h"
@@ -64,35 +65,67 @@ KW_AVX2 void LoadBlockAvx2(const uint8_t* const* rows, int width, float* block) 
     }
 }
 
-KW_AVX2 void BlockRowsAvx2(const float* block, const TContributors& columns, int dw,
-                           uint8_t* const* outRows, int rows) {
-    const int* start = columns.Start.data();
-    const int* pixel = columns.Pixel.data();
-    const float* weight = columns.Weight.data();
-    for (int i = 0; i < dw; ++i) {
-        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0;
-        for (int n = start[i]; n < start[i + 1]; ++n) {
-            const float* p = block + static_cast<size_t>(pixel[n]) * kBlockStride;
-            const __m256 w = _mm256_set1_ps(weight[n]);
-            s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_loadu_ps(p), w));
-            s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_loadu_ps(p + 8), w));
-            s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_loadu_ps(p + 16), w));
-        }
+// The running sums of one output pixel of the block's eight rows.
+struct BlockSums {
+    __m256 s0, s1, s2;
+
+    KW_AVX2 BlockSums() : s0(_mm256_setzero_ps()), s1(s0), s2(s0) {}
+
+    KW_AVX2 void Add(const float* block, int pixel, float weight) {
+        const float* p = block + static_cast<size_t>(pixel) * kBlockStride;
+        const __m256 w = _mm256_set1_ps(weight);
+        s0 = _mm256_add_ps(s0, _mm256_mul_ps(_mm256_loadu_ps(p), w));
+        s1 = _mm256_add_ps(s1, _mm256_mul_ps(_mm256_loadu_ps(p + 8), w));
+        s2 = _mm256_add_ps(s2, _mm256_mul_ps(_mm256_loadu_ps(p + 16), w));
+    }
+
+    // Writes the pixel to column i of the rows; the fourth byte written belongs to the next
+    // pixel and is written again with it, so only the last column writes exactly three.
+    KW_AVX2 void Store(uint8_t* const* outRows, int rows, int i, bool last) const {
         alignas(32) uint8_t bytes[32];
         _mm256_store_si256(
             reinterpret_cast<__m256i*>(bytes),
             PackBytes(RoundClamp(s0), RoundClamp(s1), RoundClamp(s2), _mm256_setzero_si256()));
         const size_t at = 3 * static_cast<size_t>(i);
-        if (i + 1 < dw) {
-            // Four bytes each: the fourth is the next pixel's, written again in the next step.
-            for (int r = 0; r < rows; ++r) {
-                std::memcpy(outRows[r] + at, bytes + 3 * r, 4);
-            }
-        } else {
-            for (int r = 0; r < rows; ++r) {
-                std::memcpy(outRows[r] + at, bytes + 3 * r, 3);
-            }
+        for (int r = 0; r < rows; ++r) {
+            std::memcpy(outRows[r] + at, bytes + 3 * r, last ? 3 : 4);
         }
+    }
+};
+
+KW_AVX2 void BlockRowsAvx2(const float* block, const TContributors& columns, int dw,
+                           uint8_t* const* outRows, int rows) {
+    const int* start = columns.Start.data();
+    const int* pixel = columns.Pixel.data();
+    const float* weight = columns.Weight.data();
+    // Two output pixels at a time, so that their independent sums hide the latency of the
+    // additions; each sum still takes its contributors in list order.
+    int i = 0;
+    for (; i + 1 < dw; i += 2) {
+        BlockSums a;
+        BlockSums b;
+        const int na = start[i + 1] - start[i];
+        const int nb = start[i + 2] - start[i + 1];
+        const int both = std::min(na, nb);
+        for (int k = 0; k < both; ++k) {
+            a.Add(block, pixel[start[i] + k], weight[start[i] + k]);
+            b.Add(block, pixel[start[i + 1] + k], weight[start[i + 1] + k]);
+        }
+        for (int k = both; k < na; ++k) {
+            a.Add(block, pixel[start[i] + k], weight[start[i] + k]);
+        }
+        for (int k = both; k < nb; ++k) {
+            b.Add(block, pixel[start[i + 1] + k], weight[start[i + 1] + k]);
+        }
+        a.Store(outRows, rows, i, false);
+        b.Store(outRows, rows, i + 1, i + 2 == dw);
+    }
+    if (i < dw) {
+        BlockSums a;
+        for (int n = start[i]; n < start[i + 1]; ++n) {
+            a.Add(block, pixel[n], weight[n]);
+        }
+        a.Store(outRows, rows, i, true);
     }
 }
 
