@@ -1,6 +1,7 @@
 #include "gallery/GalleryExport.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "card/BmpCodec.h"
 #include "card/CardNaming.h"
@@ -13,13 +14,6 @@ namespace {
 bool Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
-}
-
-void Report(const TExportControl& control, size_t done, size_t total) {
-    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-    if (control.OnProgress && !control.OnProgress(percent)) {
-        throw Cancelled();
-    }
 }
 
 bool ShouldWrite(const TMakerGallery& gallery, const TExportEntry& entry,
@@ -37,22 +31,37 @@ bool ShouldWrite(const TMakerGallery& gallery, const TExportEntry& entry,
     }
 }
 
-// Runs write(entry) for every entry the existing-file mode lets through, reporting progress.
-template <typename Write>
-TExportResult RunExport(const TMakerGallery& gallery, const std::filesystem::path& folder,
-                        std::string_view extension, const TExportControl& control, Write write) {
+// Plans the export and settles, in place order, which files are written; the rest are
+// skipped and get no list line.
+TExportResult Decide(const TMakerGallery& gallery, const std::filesystem::path& folder,
+                     std::string_view extension, const TExportControl& control,
+                     std::vector<TExportEntry>& todo) {
     TExportResult result;
     result.Plan = PlanExport(gallery, folder, extension);
-    const auto& entries = result.Plan.Entries;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Report(control, i, entries.size());
-        if (ShouldWrite(gallery, entries[i], control)) {
-            write(entries[i], result);
+    for (const TExportEntry& entry : result.Plan.Entries) {
+        if (ShouldWrite(gallery, entry, control)) {
+            todo.push_back(entry);
         } else {
-            result.Skipped.push_back(entries[i].FileName);
+            result.Skipped.push_back(entry.FileName);
         }
     }
     return result;
+}
+
+// Runs write(i) for every i of 0 .. count - 1 on several threads. Each file costs a wait for
+// the disk (the safe write flushes it), so more threads than cores still pay off.
+void WriteAll(size_t count, const TExportControl& control,
+              const std::function<void(size_t)>& write) {
+    TaskControl task;
+    task.OnProgress = control.OnProgress;
+    task.Threads = control.Threads > 0
+                       ? control.Threads
+                       : std::max(8, 2 * static_cast<int>(std::thread::hardware_concurrency()));
+    ParallelRows(static_cast<int>(count), &task, [&write](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            write(static_cast<size_t>(i));
+        }
+    });
 }
 
 }  // namespace
@@ -95,21 +104,31 @@ int ExportQuality(const TMakerGallery& gallery) {
 TExportResult ExportCards(const TMakerGallery& gallery, TPXCardCompiler& compiler,
                           const std::filesystem::path& folder, const TExportControl& control) {
     const TGalleryParams& params = gallery.Params();
+    std::vector<TExportEntry> todo;
+    TExportResult result = Decide(gallery, folder, ".jpg", control, todo);
+    // The window's compiler composes on this thread; the threads only encode and write.
+    std::vector<Bitmap24> cards;
+    cards.reserve(todo.size());
+    for (const TExportEntry& entry : todo) {
+        ComposePlace(compiler, gallery, entry.Index);
+        cards.push_back(compiler.BitmapCompiledAllways());
+    }
     const int limitKb = params.LimitKb();
-    TIJLCompressor writer;
+    const std::string comment = params.Comment();
+    result.Written.resize(todo.size());
+    WriteAll(todo.size(), control, [&](size_t i) {
+        TIJLCompressor writer;
+        TExportedFile& file = result.Written[i];
+        file = {todo[i].Index, todo[i].FileName, 0, 0, false};
+        file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery),
+                                folder / file.FileName, limitKb);
+        file.Bytes = writer.GetJpegStream().size();
+        file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
+    });
     std::vector<TCrcLine> lines;
-    TExportResult result = RunExport(
-        gallery, folder, ".jpg", control, [&](const TExportEntry& entry, TExportResult& out) {
-            ComposePlace(compiler, gallery, entry.Index);
-            writer.ClearCache();  // the composed card is a new picture in the same bitmap
-            TExportedFile file{entry.Index, entry.FileName, 0, 0, false};
-            file.Crc = SaveJpegFile(writer, compiler.BitmapCompiledAllways(), params.Comment(),
-                                    ExportQuality(gallery), folder / entry.FileName, limitKb);
-            file.Bytes = writer.GetJpegStream().size();
-            file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
-            lines.push_back({file.FileName, file.Crc});
-            out.Written.push_back(std::move(file));
-        });
+    for (const TExportedFile& file : result.Written) {
+        lines.push_back({file.FileName, file.Crc});
+    }
     const std::string& setName = result.Plan.SetName;
     if (!setName.empty()) {
         if (params.CRCSfv() == 1) {
@@ -121,18 +140,18 @@ TExportResult ExportCards(const TMakerGallery& gallery, TPXCardCompiler& compile
             UpdateCrcList(result.Lists.back(), lines, TCrcListKind::Txt, gallery.FreePlaces());
         }
     }
-    Report(control, 1, 1);
     return result;
 }
 
 TExportResult ExportSources(const TMakerGallery& gallery, const std::filesystem::path& folder,
                             const TExportControl& control) {
-    TExportResult result = RunExport(
-        gallery, folder, ".bmp", control, [&](const TExportEntry& entry, TExportResult& out) {
-            WriteBmpFile(folder / entry.FileName, gallery.Place(entry.Index).Picture());
-            out.Written.push_back({entry.Index, entry.FileName, 0, 0, false});
-        });
-    Report(control, 1, 1);
+    std::vector<TExportEntry> todo;
+    TExportResult result = Decide(gallery, folder, ".bmp", control, todo);
+    result.Written.resize(todo.size());
+    WriteAll(todo.size(), control, [&](size_t i) {
+        WriteBmpFile(folder / todo[i].FileName, gallery.Place(todo[i].Index).Picture());
+        result.Written[i] = {todo[i].Index, todo[i].FileName, 0, 0, false};
+    });
     return result;
 }
 

@@ -37,12 +37,16 @@ TExportPlan PlanExport(const TMakerGallery& gallery, const std::filesystem::path
                        std::string_view extension);
 
 struct TExportControl {
-    // Progress in percent before every file and at the end; returning false stops the export
-    // between two files with kw::Cancelled.
+    // Progress in percent, called on the calling thread; returning false stops the export
+    // with kw::Cancelled (the files being written are finished, no new one is started).
     std::function<bool(int percent)> OnProgress;
-    // Asked, with the file name, for an existing file when the gallery's mode is "ask";
-    // true replaces it. Without it such files are skipped.
+    // Asked, with the file name, for each existing file when the gallery's mode is "ask",
+    // in place order before anything is written; true replaces it. Without it such files
+    // are skipped.
     std::function<bool(const std::string& fileName)> AskReplace;
+    // Threads that encode and write files at once; 0 picks enough to overlap the disk's
+    // waits. The files come out the same whatever the number.
+    int Threads = 0;
 };
 
 struct TExportedFile {
@@ -64,8 +68,8 @@ struct TExportResult {
 int ExportQuality(const TMakerGallery& gallery);
 
 // Composes and writes every used card, then updates the SFV and TXT lists the gallery asks
-// for (only when it has a set name). An error or a cancel ends the export at that card:
-// the files written stay and no list is written.
+// for (only when it has a set name). An error or a cancel ends the export: the files
+// written stay and no list is written.
 TExportResult ExportCards(const TMakerGallery& gallery, TPXCardCompiler& compiler,
                           const std::filesystem::path& folder, const TExportControl& control);
 // Writes every used place's picture as a BMP file in its own pixel format; no lists.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,7 +100,9 @@ TEST_F(GalleryExport, WritesEveryCardWithQualityCommentAndLists) {
                                          },
                                          {}});
     ASSERT_EQ(result.Written.size(), 3u);
-    EXPECT_EQ(progress, (std::vector<int>{0, 33, 66, 100}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 100);
     std::string sfv = std::string(kSfvHeader) + "\r\n";
     std::string txt;
     for (const TExportedFile& file : result.Written) {
@@ -136,6 +139,27 @@ TEST_F(GalleryExport, SizeLimitOnlyAboveOneThousand) {
         EXPECT_TRUE(file.OverLimit);
         EXPECT_EQ(Bytes(dir / file.FileName), Expected(file.Index, 50));
     }
+}
+
+TEST_F(GalleryExport, FilesAreTheSameWhateverTheNumberOfThreads) {
+    gallery.Params().SetJpegLimit(1012);
+    for (int i = 10; i < 40; ++i) {
+        PutCard(gallery, i, std::to_string(i), static_cast<TCardType>(i % 3));
+    }
+    test::TempDir other;
+    const TExportResult one = ExportCards(gallery, compiler, other.Path(), {{}, {}, 1});
+    const TExportResult many = ExportCards(gallery, compiler, dir.Path(), {{}, {}, 7});
+    ASSERT_EQ(one.Written.size(), 33u);
+    ASSERT_EQ(many.Written.size(), 33u);
+    for (size_t i = 0; i < one.Written.size(); ++i) {
+        EXPECT_EQ(one.Written[i].FileName, many.Written[i].FileName);
+        EXPECT_EQ(one.Written[i].Crc, many.Written[i].Crc) << one.Written[i].FileName;
+    }
+    std::set<uint32_t> crcs;
+    for (const TExportedFile& file : many.Written) {
+        crcs.insert(file.Crc);
+    }
+    EXPECT_EQ(crcs.size(), 33u);  // every card its own file
 }
 
 TEST_F(GalleryExport, ExistingFilesAreReplacedSkippedOrAsked) {
@@ -183,16 +207,17 @@ TEST_F(GalleryExport, DeletedCardLeavesBothLists) {
 TEST_F(GalleryExport, NoListsWithoutSetNameNorAfterCancel) {
     gallery.Params().SetCRCSfv(1);
     gallery.Params().SetCRCTxt(1);
-    int calls = 0;
-    EXPECT_THROW(Export({[&](int) { return ++calls < 2; }, {}}), Cancelled);
-    EXPECT_TRUE(std::filesystem::exists(dir / "SET_01_1_NA.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "SET_02_2_12.jpg"));
+    EXPECT_THROW(Export({[](int) { return false; }, {}}), Cancelled);
     EXPECT_FALSE(std::filesystem::exists(dir / "SET.sfv"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "SET.txt"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        std::filesystem::remove(entry.path());
+    }
 
     gallery.Params().SetSetName("");
     EXPECT_TRUE(Export().Lists.empty());
     EXPECT_TRUE(std::filesystem::exists(dir / "_05_0_4711.jpg"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
 TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {

@@ -119,7 +119,7 @@ protected:
         PutCard(good, 1, "2");
         goodFile = EncodeGallery(good);
         body = Inflate(goodFile);
-        previous = FullGallery();
+        PutCard(previous, 5, "5");
         previous.Params().SetSetName("OLD");
     }
 
@@ -135,7 +135,7 @@ protected:
                 << what << ": " << e.what();
         }
         EXPECT_EQ(previous.Params().SetName(), "OLD") << what;
-        EXPECT_EQ(previous.FirstFreeIndex(), -1) << what;
+        EXPECT_EQ(previous.LastUsedIndex(), 5) << what;
     }
 
     // The body with the length of the first picture record replaced.

@@ -1,0 +1,94 @@
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "card/PXCardCompiler.h"
+#include "gallery/GalleryExport.h"
+#include "gallery/GalleryFile.h"
+#include "tests/JpegTestSupport.h"
+
+namespace {
+
+// 99 used places, each with its own picture.
+kw::TMakerGallery FullGallery() {
+    kw::TMakerGallery gallery;
+    gallery.Params().SetSetName("SET");
+    for (int i = 0; i < kw::TMakerGallery::kPlaces; ++i) {
+        kw::TOneGalleryCard& card = gallery.Place(i);
+        card.Place(kw::test::MakeCardPicture(126, 168, static_cast<uint32_t>(i) + 1));
+        card.Data().SetGameNumber(std::to_string(4000 + i));
+        card.Data().SetGameName("Game " + std::to_string(i));
+        card.Data().SetCardType(static_cast<kw::TCardType>(i % 3));
+    }
+    return gallery;
+}
+
+std::vector<uint8_t> Body(const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> body(8 << 20);
+    uLongf size = body.size();
+    uncompress(body.data(), &size, file.data() + 5, file.size() - 5);
+    body.resize(size);
+    return body;
+}
+
+void BM_GallerySave(benchmark::State& state) {
+    const kw::TMakerGallery gallery = FullGallery();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kw::EncodeGallery(gallery).data());
+    }
+}
+BENCHMARK(BM_GallerySave)->Unit(benchmark::kMillisecond);
+
+// zlib's own level-9 compression of the same decompressed bytes: the floor of saving.
+void BM_GallerySaveZlibFloor(benchmark::State& state) {
+    const std::vector<uint8_t> body = Body(kw::EncodeGallery(FullGallery()));
+    std::vector<uint8_t> out(compressBound(body.size()));
+    for (auto _ : state) {
+        uLongf size = out.size();
+        compress2(out.data(), &size, body.data(), body.size(), 9);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_GallerySaveZlibFloor)->Unit(benchmark::kMillisecond);
+
+void BM_GalleryLoad(benchmark::State& state) {
+    const std::vector<uint8_t> file = kw::EncodeGallery(FullGallery());
+    for (auto _ : state) {
+        const kw::TMakerGallery gallery = kw::DecodeGallery(file);
+        benchmark::DoNotOptimize(&gallery);
+    }
+}
+BENCHMARK(BM_GalleryLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GalleryLoadZlibFloor(benchmark::State& state) {
+    const std::vector<uint8_t> file = kw::EncodeGallery(FullGallery());
+    std::vector<uint8_t> body(8 << 20);
+    for (auto _ : state) {
+        uLongf size = body.size();
+        uncompress(body.data(), &size, file.data() + 5, file.size() - 5);
+        benchmark::DoNotOptimize(body.data());
+    }
+}
+BENCHMARK(BM_GalleryLoadZlibFloor)->Unit(benchmark::kMillisecond);
+
+// All 99 cards composed and written as JPEG; argument: the size limit in kB (0: none).
+void BM_GalleryExport(benchmark::State& state) {
+    kw::TMakerGallery gallery = FullGallery();
+    const int limitKb = static_cast<int>(state.range(0));
+    gallery.Params().SetJpegLimit(static_cast<uint16_t>(limitKb > 0 ? 1000 + limitKb : 0));
+    gallery.Params().SetCRCSfv(1);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "kardwerk-gallery-bench";
+    std::filesystem::create_directories(folder);
+    kw::TPXCardCompiler compiler;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kw::ExportCards(gallery, compiler, folder, {}).Written.data());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_GalleryExport)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,67 @@
+// libFuzzer target for the gallery file reader. The first byte chooses what the rest is: 0 a
+// whole file as it lies on disk, 1 the decompressed body, which is packed here so that the
+// fuzzer reaches the record parser instead of stopping at zlib's checksum. Whatever the bytes,
+// reading either throws kw::Error or gives a gallery that writes and reads back the same.
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "card/KwError.h"
+#include "gallery/GalleryFile.h"
+
+namespace {
+
+std::vector<uint8_t> PackBody(std::span<const uint8_t> body) {
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    std::vector<uint8_t> file(5 + size);
+    std::memcpy(file.data(), "PXK01", 5);
+    compress2(file.data() + 5, &size, body.data(), static_cast<uLong>(body.size()), 1);
+    file.resize(5 + size);
+    return file;
+}
+
+bool SameContent(const kw::TMakerGallery& a, const kw::TMakerGallery& b) {
+    if (!(a.Params() == b.Params()) || !(a.DescriptionArea() == b.DescriptionArea())) {
+        return false;
+    }
+    for (int i = 0; i < kw::TMakerGallery::kPlaces; ++i) {
+        const kw::TOneGalleryCard& x = a.Place(i);
+        const kw::TOneGalleryCard& y = b.Place(i);
+        if (!(x.Data() == y.Data())) {
+            return false;
+        }
+        if (x.Used() && !(x.Picture().SamePixels(y.Picture()) &&
+                          x.Picture().Format() == y.Picture().Format())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::span<const uint8_t> rest(data + 1, size - 1);
+    const std::vector<uint8_t> file =
+        data[0] == 1 ? PackBody(rest) : std::vector<uint8_t>(rest.begin(), rest.end());
+    kw::TMakerGallery first;
+    try {
+        first = kw::DecodeGallery(file);
+    } catch (const kw::Error&) {
+        return 0;
+    }
+    const kw::TMakerGallery second = kw::DecodeGallery(kw::EncodeGallery(first));
+    if (!SameContent(first, second)) {
+        std::abort();
+    }
+    return 0;
+}
