@@ -11,6 +11,7 @@
 #include "card/KwError.h"
 #include "card/PictureFile.h"
 #include "card/PXCardCompiler.h"
+#include "cli/CliText.h"
 #include "cli/GalleryCommandSupport.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryDefaults.h"
@@ -71,7 +72,7 @@ std::string ReadNotes(const fs::path& file) {
         }
         text += c;
     }
-    return GalleryText(text, "Описание", 4 << 20);
+    return CardText(text, "Описание", 4 << 20);
 }
 
 void ApplyParamOptions(const ParamOptions& o, TMakerGallery& gallery) {
@@ -83,7 +84,7 @@ void ApplyParamOptions(const ParamOptions& o, TMakerGallery& gallery) {
         p.SetTemplateIndex(static_cast<uint16_t>(o.templateIndex));
     }
     if (o.commentOpt->count() > 0) {
-        p.SetComment(GalleryText(o.comment, "Комментарий", 250));
+        p.SetComment(CardText(o.comment, "Комментарий", 250));
     }
     if (o.qualityOpt->count() > 0) {
         p.SetJpegQuality(o.quality);

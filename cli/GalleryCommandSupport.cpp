@@ -3,8 +3,8 @@
 #include <map>
 
 #include "card/CardNaming.h"
-#include "card/Cp1251.h"
 #include "card/KwError.h"
+#include "cli/CliText.h"
 #include "settings/SettingsPath.h"
 
 namespace kw::cli {
@@ -31,21 +31,8 @@ IniFile UserSettings() {
     return IniFile(ChooseSettingsPath(ExecutableDir(), ProcessEnvironment()));
 }
 
-std::string GalleryText(const std::string& utf8, const char* what, size_t maxLength) {
-    std::string text;
-    try {
-        text = cp1251::FromUtf8(utf8);
-    } catch (const Error& e) {
-        throw Error(std::string(what) + ": " + e.what());
-    }
-    if (text.size() > maxLength) {
-        throw Error(std::string(what) + ": не более " + std::to_string(maxLength) + " символов");
-    }
-    return text;
-}
-
 std::string GalleryCode(const std::string& utf8, const char* what, size_t maxLength) {
-    return SanitizeCode(GalleryText(utf8, what, maxLength));
+    return SanitizeCode(CardText(utf8, what, maxLength));
 }
 
 void AddPlaceArgument(CLI::App* cmd, const char* name, int& place, const char* description) {
@@ -75,10 +62,10 @@ void AddCardOptions(CLI::App* cmd, CardOptions& o) {
 
 CardAttributes ApplyCardOptions(const CardOptions& o, CardAttributes a) {
     if (Given(o.gameNameOpt)) {
-        a.GameName = GalleryText(o.gameName, "Название игры", 32);
+        a.GameName = CardText(o.gameName, "Название игры", 32);
     }
     if (Given(o.gameName2Opt)) {
-        a.GameName2 = GalleryText(o.gameName2, "Вторая строка названия", 32);
+        a.GameName2 = CardText(o.gameName2, "Вторая строка названия", 32);
     }
     if (Given(o.gameNumberOpt)) {
         a.GameNumber = GalleryCode(o.gameNumber, "Номер игры", 16);

@@ -19,8 +19,6 @@ TMakerGallery LoadGallery(const std::filesystem::path& file);
 // The user's settings file, found as the program finds it.
 IniFile UserSettings();
 
-// Command-line text (UTF-8) as Windows-1251, refused beyond maxLength characters.
-std::string GalleryText(const std::string& utf8, const char* what, size_t maxLength);
 // A set name or game number: Latin letters upper-cased, everything but A-Z and 0-9 dropped.
 std::string GalleryCode(const std::string& utf8, const char* what, size_t maxLength);
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -9,42 +8,36 @@
 #include "card/BmpCodec.h"
 #include "card/FileIo.h"
 #include "jpeg/JpegDecoder.h"
+#include "tests/CliRunner.h"
 #include "tests/JpegTestSupport.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-};
+using test::CliRun;
 
-// Runs "kardwerk-cli gallery ARGS" in the test folder, with its own settings file and the
-// given standard input.
+// Runs "kardwerk-cli gallery ARGS" with the given standard input, in the test's folder and
+// with its own settings file.
 class CliGallery : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteBmpFile(dir / "photo.bmp", test::MakeCardPicture(300, 200, 3));
         WriteBmpFile(dir / "a.bmp", test::MakeCardPicture(126, 168, 4));
         WriteBmpFile(dir / "b.bmp", test::MakeCardPicture(126, 168, 5));
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(dir.Path());
+        ::setenv("KARDWERK_SETTINGS", (dir / "Kardwerk.ini").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("KARDWERK_SETTINGS");
+        std::filesystem::current_path(previousFolder);
     }
 
     CliRun Cli(const std::string& args, const std::string& stdinText = "") {
-        const std::string in(stdinText);
-        WriteFileAtomically(dir / "in.txt", std::vector<uint8_t>(in.begin(), in.end()));
-        const std::string command = "cd '" + dir.Path().string() + "' && KARDWERK_SETTINGS='" +
-                                    (dir / "Kardwerk.ini").string() + "' " + KARDWERK_CLI +
-                                    " gallery " + args + " < in.txt 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        CliRun run{-1, {}};
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            run.out += buffer;
-        }
-        const int raw = ::pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return run;
+        WriteFileAtomically(dir / "in.txt",
+                            std::vector<uint8_t>(stdinText.begin(), stdinText.end()));
+        return test::RunCli("gallery " + args + " < in.txt");
     }
 
     nlohmann::json Info() {
@@ -58,6 +51,7 @@ protected:
     }
 
     test::TempDir dir;
+    std::filesystem::path previousFolder;
 };
 
 TEST_F(CliGallery, NewTakesTheUserDefaultsThenTheOptions) {
