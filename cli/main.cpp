@@ -4,7 +4,9 @@
 #include <CLI/CLI.hpp>
 
 #include "card/RandomGenerator.h"
+#include "cli/AdjustCommand.h"
 #include "cli/ComposeCommand.h"
+#include "cli/FilterCommand.h"
 #include "cli/GalleryCommand.h"
 #include "cli/ResizeCommand.h"
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     kw::cli::RegisterComposeCommand(app);
     kw::cli::RegisterGalleryCommand(app);
     kw::cli::RegisterResizeCommand(app);
+    kw::cli::RegisterFilterCommand(app);
+    kw::cli::RegisterAdjustCommand(app);
 
     try {
         app.parse(argc, argv);

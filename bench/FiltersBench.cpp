@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+#include "editing/ConvolveKernel.h"
+#include "editing/iwFilters.h"
+
+namespace {
+
+// Smooth gradients with grain, roughly what a photograph gives the arithmetic.
+kw::Bitmap32 Photo32(int w, int h) {
+    kw::Bitmap32 bmp(w, h);
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = bmp.Row(y);
+        for (int x = 0; x < 4 * w; ++x) {
+            row[x] = static_cast<uint8_t>((x / 4 + y) / 32 + rng() % 48);
+        }
+    }
+    return bmp;
+}
+
+// One filter over a 4000 x 3000 picture (the second argument: 1 = plain SSE2 level).
+template <typename Filter>
+void BM_Filter(benchmark::State& state) {
+    const kw::Bitmap32 src = Photo32(4000, 3000);
+    kw::Bitmap32 dst(4000, 3000);
+    Filter filter;
+    if constexpr (std::is_base_of_v<kw::TGaussianBaseFilter, Filter>) {
+        filter.SetRadius(static_cast<float>(state.range(0)) / 10.0f);
+    }
+    const kw::SimdLevel level = state.range(1) != 0 ? kw::SimdLevel::Sse2 : kw::BestSimdLevel();
+    for (auto _ : state) {
+        kw::ConvolvePixels(filter.KernelView(), src.Data(), src.Stride(), dst.Data(), dst.Stride(),
+                           4000, 3000, nullptr, level);
+        benchmark::DoNotOptimize(dst.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * 4000 * 3000);
+}
+
+BENCHMARK(BM_Filter<kw::TBlurFilter>)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::TSharpenFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::TBlurMoreFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::TSmoothPyramidalFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::TGaussianBlurFilter>)
+    ->Args({10, 0})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::TUnsharpMaskFilter>)->Args({50, 0})->Unit(benchmark::kMillisecond);
+
+void BM_Mosaic(benchmark::State& state) {
+    const kw::Bitmap32 src = Photo32(4000, 3000);
+    kw::Bitmap32 dst(4000, 3000);
+    for (auto _ : state) {
+        kw::MosaicPixels(static_cast<int>(state.range(0)), src.Data(), src.Stride(), dst.Data(),
+                         dst.Stride(), 4000, 3000, nullptr);
+        benchmark::DoNotOptimize(dst.Data());
+    }
+    state.SetItemsProcessed(state.iterations() * 4000 * 3000);
+}
+BENCHMARK(BM_Mosaic)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace

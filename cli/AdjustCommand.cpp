@@ -1,0 +1,101 @@
+#include "cli/AdjustCommand.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "card/PictureFile.h"
+#include "cli/PictureOutput.h"
+#include "editing/TaskControl.h"
+#include "editing/ToneCommands.h"
+
+namespace kw::cli {
+namespace {
+
+enum class ToneStep { BrightContrast, Invert, Grayscale };
+
+struct AdjustOptions {
+    std::string input;
+    std::string output;
+    int brightness = 0;
+    int contrast = 0;
+    int quality = 85;
+    int threads = 0;
+    std::vector<ToneStep> steps;
+};
+
+// The steps in command-line order: brightness and contrast make one step where the first of
+// them stands; every --invert and --grayscale is a step of its own.
+std::vector<ToneStep> StepsInOrder(const CLI::App& cmd) {
+    std::vector<ToneStep> steps;
+    bool toneAdded = false;
+    for (const CLI::Option* option : cmd.parse_order()) {
+        const std::string name = option->get_name();
+        if (name == "--brightness" || name == "--contrast") {
+            if (!toneAdded) {
+                steps.push_back(ToneStep::BrightContrast);
+                toneAdded = true;
+            }
+        } else if (name == "--invert") {
+            steps.push_back(ToneStep::Invert);
+        } else if (name == "--grayscale") {
+            steps.push_back(ToneStep::Grayscale);
+        }
+    }
+    return steps;
+}
+
+void RunAdjust(const AdjustOptions& o) {
+    TaskControl control;
+    control.Threads = o.threads;
+    Bitmap24 picture = ReadPictureFile(o.input);
+    for (const ToneStep step : o.steps) {
+        switch (step) {
+            case ToneStep::BrightContrast:
+                picture = BrightContrastPicture(picture, o.brightness, o.contrast, &control);
+                break;
+            case ToneStep::Invert:
+                picture = InvertedPicture(picture, &control);
+                break;
+            case ToneStep::Grayscale:
+                picture = GrayscalePicture(picture, &control);
+                break;
+        }
+    }
+    WriteOutputPicture(o.output, picture, o.quality);
+}
+
+}  // namespace
+
+void RegisterAdjustCommand(CLI::App& app) {
+    auto o = std::make_shared<AdjustOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "adjust", "Change the tones of a BMP or JPEG picture as the picture editor does");
+    cmd->add_option("IN", o->input, "Picture to adjust (BMP or JPEG, whatever its name)")
+        ->required();
+    cmd->add_option("-o,--output", o->output,
+                    "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP")
+        ->required();
+    cmd->add_option("--brightness", o->brightness, "Brightness -100..100, applied first")
+        ->check(CLI::Range(-100, 100));
+    cmd->add_option("--contrast", o->contrast, "Contrast -100..100, after the brightness")
+        ->check(CLI::Range(-100, 100));
+    cmd->add_flag("--invert")
+        ->description("Invert every colour (a step of its own, in the order given)");
+    cmd->add_flag("--grayscale")
+        ->description("Make the picture grey (a step of its own, in the order given)");
+    cmd->add_option("--quality", o->quality, "JPEG quality 1-100 (default 85)")
+        ->check(CLI::Range(1, 100));
+    cmd->add_option("--threads", o->threads, "Threads to use (default: all cores)")
+        ->check(CLI::Range(1, 256));
+    cmd->callback([o, cmd] {
+        o->steps = StepsInOrder(*cmd);
+        if (o->steps.empty()) {
+            throw CLI::ValidationError(
+                "adjust", "give at least one of --brightness, --contrast, --invert, --grayscale");
+        }
+        RunAdjust(*o);
+    });
+}
+
+}  // namespace kw::cli

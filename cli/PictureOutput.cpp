@@ -1,0 +1,24 @@
+#include "cli/PictureOutput.h"
+
+#include <algorithm>
+#include <string>
+
+#include "card/BmpCodec.h"
+#include "jpeg/TIJLCompressor.h"
+
+namespace kw::cli {
+
+void WriteOutputPicture(const std::filesystem::path& path, Bitmap24& picture, int quality) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".jpg") {
+        TIJLCompressor writer;
+        SaveJpegFile(writer, picture, "", quality, path, 0);
+    } else {
+        picture.SetFormat({});
+        WriteBmpFile(path, picture);
+    }
+}
+
+}  // namespace kw::cli

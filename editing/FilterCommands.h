@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "editing/iwFilters.h"
+
+namespace kw {
+
+struct TaskControl;
+class TPXMakerEngine;
+
+// What a filter asks before it runs.
+enum class FilterParameter { None, Radius, SamplingBox };
+
+// One filter of the "Фильтры" menu, in menu order: its command-line name, action, caption.
+struct FilterEntry {
+    std::string_view name;
+    std::string_view action;
+    std::string_view caption;
+    FilterParameter parameter;
+    std::unique_ptr<TImageBaseFilter> (*make)();
+};
+
+std::span<const FilterEntry> FilterMenu();
+// The entry with the command-line name, or nullptr.
+const FilterEntry* FindFilter(std::string_view name);
+
+// Filters Current and adds the result as one history entry. Returns false, changing nothing,
+// when the picture has no pixels; Cancelled also changes nothing.
+bool RunFilter(TPXMakerEngine& engine, TImageBaseFilter& filter,
+               const TaskControl* control = nullptr);
+
+}  // namespace kw

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "card/BmpCodec.h"
+#include "card/PictureFile.h"
+#include "editing/Bitmap32.h"
+#include "editing/iwFilters.h"
+#include "editing/ToneCommands.h"
+#include "tests/CliRunner.h"
+#include "tests/FilterReference.h"
+#include "tests/TestSupport.h"
+
+namespace kw {
+namespace {
+
+class CliFilterAdjust : public ::testing::Test {
+protected:
+    void SetUp() override {
+        photo.SetSize(83, 61);
+        std::mt19937 rng(9);
+        for (size_t i = 0; i < photo.ByteSize(); ++i) {
+            photo.Data()[i] = static_cast<uint8_t>(rng());
+        }
+        WriteBmpFile(dir / "photo.bmp", photo);
+    }
+    std::string Path(const std::string& name) const { return test::Quoted((dir / name).string()); }
+    int Run(const std::string& args) const { return test::RunCli(args).status; }
+
+    test::TempDir dir;
+    Bitmap24 photo;
+};
+
+TEST_F(CliFilterAdjust, FiltersWithTheirParameters) {
+    ASSERT_EQ(Run("filter " + Path("photo.bmp") + " -o " + Path("g.bmp") +
+                  " gaussian-blur --radius 2.5 --threads 2"),
+              0);
+    TGaussianBlurFilter blur;
+    blur.SetRadius(2.5f);
+    const Bitmap24 expected = ToBitmap24(test::RefConvolve(blur.KernelView(), ToBitmap32(photo)));
+    EXPECT_TRUE(ReadBmpFile(dir / "g.bmp").SamePixels(expected));
+
+    ASSERT_EQ(Run("filter " + Path("photo.bmp") + " -o " + Path("m.jpg") + " mosaic --box 7"), 0);
+    const Bitmap24 jpeg = ReadPictureFile(dir / "m.jpg");
+    EXPECT_EQ(jpeg.Width(), 83);
+    EXPECT_EQ(jpeg.Height(), 61);
+}
+
+TEST_F(CliFilterAdjust, ToneStepsFollowTheCommandLineOrder) {
+    ASSERT_EQ(Run("adjust " + Path("photo.bmp") + " -o " + Path("a.bmp") +
+                  " --invert --contrast 40 --grayscale --brightness -30"),
+              0);
+    const Bitmap24 expected =
+        GrayscalePicture(BrightContrastPicture(InvertedPicture(photo), -30, 40));
+    EXPECT_TRUE(ReadBmpFile(dir / "a.bmp").SamePixels(expected));
+
+    ASSERT_EQ(Run("adjust " + Path("photo.bmp") + " -o " + Path("b.bmp") +
+                  " --brightness -30 --invert --invert"),
+              0);
+    EXPECT_TRUE(ReadBmpFile(dir / "b.bmp").SamePixels(BrightContrastPicture(photo, -30, 0)));
+}
+
+TEST_F(CliFilterAdjust, UsageErrorsAndBadInputLeaveNoFile) {
+    const std::string in = Path("photo.bmp");
+    const std::string out = " -o " + Path("out.bmp");
+    EXPECT_EQ(Run("filter " + in + out + " wobble"), 2);
+    EXPECT_EQ(Run("filter " + in + out + " blur --radius 2"), 2);
+    EXPECT_EQ(Run("filter " + in + out + " mosaic --box 0"), 2);
+    EXPECT_EQ(Run("adjust " + in + out), 2);
+    EXPECT_EQ(Run("adjust " + in + out + " --brightness 101"), 2);
+    std::filesystem::resize_file(dir / "photo.bmp", 100);
+    EXPECT_EQ(Run("filter " + in + out + " edge"), 1);
+    EXPECT_EQ(Run("adjust " + in + out + " --invert"), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
+}
+
+}  // namespace
+}  // namespace kw
