@@ -21,6 +21,13 @@ kw::Bitmap32 Photo32(int w, int h) {
     return bmp;
 }
 
+kw::ConstPixelSpan Span(const kw::Bitmap32& b) {
+    return {b.Data(), static_cast<ptrdiff_t>(b.Stride()), 4};
+}
+kw::PixelSpan Span(kw::Bitmap32& b) {
+    return {b.Data(), static_cast<ptrdiff_t>(b.Stride()), 4};
+}
+
 // One filter over a 4000 x 3000 picture (the second argument: 1 = plain SSE2 level).
 template <typename Filter>
 void BM_Filter(benchmark::State& state) {
@@ -32,8 +39,7 @@ void BM_Filter(benchmark::State& state) {
     }
     const kw::SimdLevel level = state.range(1) != 0 ? kw::SimdLevel::Sse2 : kw::BestSimdLevel();
     for (auto _ : state) {
-        kw::ConvolvePixels(filter.KernelView(), src.Data(), src.Stride(), dst.Data(), dst.Stride(),
-                           4000, 3000, nullptr, level);
+        kw::ConvolvePixels(filter.KernelView(), Span(src), Span(dst), 4000, 3000, nullptr, level);
         benchmark::DoNotOptimize(dst.Data());
     }
     state.SetItemsProcessed(state.iterations() * 4000 * 3000);
@@ -54,8 +60,8 @@ void BM_Mosaic(benchmark::State& state) {
     const kw::Bitmap32 src = Photo32(4000, 3000);
     kw::Bitmap32 dst(4000, 3000);
     for (auto _ : state) {
-        kw::MosaicPixels(static_cast<int>(state.range(0)), src.Data(), src.Stride(), dst.Data(),
-                         dst.Stride(), 4000, 3000, nullptr);
+        kw::MosaicPixels(static_cast<int>(state.range(0)), Span(src), Span(dst), 4000, 3000,
+                         nullptr);
         benchmark::DoNotOptimize(dst.Data());
     }
     state.SetItemsProcessed(state.iterations() * 4000 * 3000);

@@ -1,12 +1,12 @@
 #include "cli/FilterCommand.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "card/PictureFile.h"
 #include "cli/PictureOutput.h"
-#include "editing/Bitmap32.h"
 #include "editing/FilterCommands.h"
 #include "editing/TaskControl.h"
 
@@ -21,6 +21,7 @@ struct FilterOptions {
     int box = 5;
     int quality = 85;
     int threads = 0;
+    bool printKernel = false;
 };
 
 // The parameter options must fit the filter: a usage error before any file is read.
@@ -33,6 +34,19 @@ void CheckParameters(const CLI::App& cmd, const FilterEntry& entry) {
     }
 }
 
+// The kernel as a matrix file of the usual text form: "width height divisor bias", then the
+// weights row by row.
+void PrintKernel(const TImageBaseFilter& filter) {
+    std::printf("%d %d %d %d\n", filter.KernelWidth(), filter.KernelHeight(), filter.Divisor(),
+                filter.Bias());
+    for (int r = 0; r < filter.KernelHeight(); ++r) {
+        for (int c = 0; c < filter.KernelWidth(); ++c) {
+            std::printf(c == 0 ? "%d" : " %d", filter.KernelAt(c, r));
+        }
+        std::printf("\n");
+    }
+}
+
 void RunFilterCommand(const FilterOptions& o, const FilterEntry& entry) {
     const std::unique_ptr<TImageBaseFilter> filter = entry.make();
     if (auto* gaussian = dynamic_cast<TGaussianBaseFilter*>(filter.get())) {
@@ -40,13 +54,16 @@ void RunFilterCommand(const FilterOptions& o, const FilterEntry& entry) {
     } else if (auto* mosaic = dynamic_cast<TWithoutKernelBaseFilter*>(filter.get())) {
         mosaic->SetSamplingBox(o.box);
     }
+    if (o.printKernel) {
+        PrintKernel(*filter);
+        return;
+    }
     TaskControl control;
     control.Threads = o.threads;
-    Bitmap32 target;
-    if (!filter->Apply(target, ReadPictureFile(o.input), &control)) {
+    Bitmap24 result;
+    if (!filter->Apply(result, ReadPictureFile(o.input), &control)) {
         throw Error("В изображении нет ни одной точки");
     }
-    Bitmap24 result = ToBitmap24(target, &control);
     WriteOutputPicture(o.output, result, o.quality);
 }
 
@@ -65,9 +82,12 @@ void RegisterFilterCommand(CLI::App& app) {
     cmd->add_option("NAME", o->name, "Filter: " + CLI::detail::join(names, ", "))
         ->required()
         ->check(CLI::IsMember(names));
-    cmd->add_option("-o,--output", o->output,
-                    "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP")
-        ->required();
+    CLI::Option* output = cmd->add_option(
+        "-o,--output", o->output,
+        "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP");
+    cmd->add_flag("--print-kernel", o->printKernel,
+                  "Print the filter's kernel (\"width height divisor bias\", then its rows) "
+                  "instead of filtering; no picture is read or written");
     cmd->add_option("--radius", o->radius,
                     "Radius of gaussian-blur and unsharp-mask (default 1.0; the menu offers "
                     "0.1 to 5.0)")
@@ -78,7 +98,10 @@ void RegisterFilterCommand(CLI::App& app) {
         ->check(CLI::Range(1, 100));
     cmd->add_option("--threads", o->threads, "Threads to use (default: all cores)")
         ->check(CLI::Range(1, 256));
-    cmd->callback([o, cmd] {
+    cmd->callback([o, cmd, output] {
+        if (!o->printKernel && output->count() == 0) {
+            throw CLI::RequiredError("--output");
+        }
         const FilterEntry& entry = *FindFilter(o->name);
         CheckParameters(*cmd, entry);
         RunFilterCommand(*o, entry);

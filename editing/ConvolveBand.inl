@@ -4,7 +4,8 @@
 //
 // Simd provides: V, kLanes (32-bit lanes), Zero, Load, Set1, Add, Madd (16 x 16 -> 32 bit,
 // adjacent pairs added), StoreEvenOdd (outputs of even and odd columns stored in order),
-// DivFloat, DivDouble (truncating), PackPixels (clamp three colours, keep the fourth byte).
+// DivFloat, DivDouble (truncating), PackPixels (clamp three colours, keep the fourth byte),
+// Compact (4-byte pixels to 3-byte ones).
 
 namespace {
 
@@ -19,6 +20,7 @@ inline int MaxInt(int a, int b) {
 }
 
 // The three colours of a source row as zero-padded 16-bit rows.
+template <int kBytes>
 void LoadRow(const Plan& p, const uint8_t* src, int16_t* out) {
     for (int ch = 0; ch < 3; ++ch) {
         int16_t* row = out + static_cast<size_t>(ch) * static_cast<size_t>(p.rowLength);
@@ -27,7 +29,7 @@ void LoadRow(const Plan& p, const uint8_t* src, int16_t* out) {
         }
         int16_t* inside = row + p.padLeft;
         for (int x = 0; x < p.width; ++x) {
-            inside[x] = src[4 * x + ch];
+            inside[x] = src[kBytes * x + ch];
         }
         for (int i = p.padLeft + p.width; i < p.rowLength; ++i) {
             row[i] = 0;
@@ -43,14 +45,20 @@ const int16_t* ChannelRow(const Plan& p, const Scratch& s, int ch, int sourceRow
     return s.rows + (slot * 3 + static_cast<size_t>(ch)) * static_cast<size_t>(p.rowLength);
 }
 
-void FillRing(const Plan& p, const uint8_t* src, size_t srcStride, int y, const Scratch& s) {
+void FillRing(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, int y, const Scratch& s) {
     const int first = MaxInt(0, y + MinInt(p.yFrom, 0));
     const int last = MinInt(p.height - 1, y + MaxInt(p.yTo, 0));
     for (int r = first; r <= last; ++r) {
         const int slot = r % p.ringSize;
         if (s.ringRow[slot] != r) {
-            LoadRow(p, src + static_cast<size_t>(r) * srcStride,
-                    s.rows + static_cast<size_t>(slot) * 3 * static_cast<size_t>(p.rowLength));
+            const uint8_t* row = src + r * srcStride;
+            int16_t* out =
+                s.rows + static_cast<size_t>(slot) * 3 * static_cast<size_t>(p.rowLength);
+            if (p.sourceBytes == 4) {
+                LoadRow<4>(p, row, out);
+            } else {
+                LoadRow<3>(p, row, out);
+            }
             s.ringRow[slot] = r;
         }
     }
@@ -177,8 +185,10 @@ inline typename Simd::V DivideVector(const Plan& p, typename Simd::V sum) {
     return Simd::Add(q, Simd::Set1(p.bias));
 }
 
+// Writes 4-byte pixels; a 3-byte target gets them through the packed row.
 template <int kMode>
-void PackRow(const Plan& p, const int32_t* acc, uint8_t* dst) {
+void PackRow(const Plan& p, const int32_t* acc, uint8_t* target, uint8_t* packed) {
+    uint8_t* dst = p.targetBytes == 4 ? target : packed;
     const int32_t* blue = acc;
     const int32_t* green = acc + p.accLength;
     const int32_t* red = acc + 2 * p.accLength;
@@ -193,9 +203,12 @@ void PackRow(const Plan& p, const int32_t* acc, uint8_t* dst) {
         dst[4 * x + 1] = ClampToByte(DivideScalar(p, green[x]));
         dst[4 * x + 2] = ClampToByte(DivideScalar(p, red[x]));
     }
+    if (p.targetBytes == 3) {
+        Simd::Compact(target, packed, p.width);
+    }
 }
 
-void Band(const Plan& p, const uint8_t* src, size_t srcStride, uint8_t* dst, size_t dstStride,
+void Band(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
           int begin, int end, const Scratch& s) {
     for (int y = begin; y < end; ++y) {
         FillRing(p, src, srcStride, y, s);
@@ -206,13 +219,13 @@ void Band(const Plan& p, const uint8_t* src, size_t srcStride, uint8_t* dst, siz
             ApplyBig(p, s, ch, y, acc);
             CorrectBorders(p, s, ch, y, acc);
         }
-        uint8_t* row = dst + static_cast<size_t>(y) * dstStride;
+        uint8_t* row = dst + y * dstStride;
         if (p.divisionMode == 0) {
-            PackRow<0>(p, s.acc, row);
+            PackRow<0>(p, s.acc, row, s.packed);
         } else if (p.divisionMode == 1) {
-            PackRow<1>(p, s.acc, row);
+            PackRow<1>(p, s.acc, row, s.packed);
         } else {
-            PackRow<2>(p, s.acc, row);
+            PackRow<2>(p, s.acc, row, s.packed);
         }
     }
 }

@@ -58,14 +58,31 @@ struct Simd {
                                          _mm256_or_si256(_mm256_slli_epi32(r, 16), kept));
         _mm256_storeu_si256(out, pixels);
     }
+
+    // 4-byte pixels to 3-byte ones, four per step; a step writes 16 bytes of which 12 count,
+    // so it stops while at least 16 bytes remain to be written.
+    static void Compact(uint8_t* dst, const uint8_t* src, int count) {
+        const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+        int i = 0;
+        for (; i + 6 <= count; i += 4) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * i), _mm_shuffle_epi8(in, pack));
+        }
+        for (; i < count; ++i) {
+            dst[3 * i] = src[4 * i];
+            dst[3 * i + 1] = src[4 * i + 1];
+            dst[3 * i + 2] = src[4 * i + 2];
+        }
+    }
 };
 
 #include "editing/ConvolveBand.inl"
 
 }  // namespace avx2
 
-void ConvolveBandAvx2(const Plan& plan, const uint8_t* source, size_t sourceStride, uint8_t* target,
-                      size_t targetStride, int begin, int end, const Scratch& scratch) {
+void ConvolveBandAvx2(const Plan& plan, const uint8_t* source, ptrdiff_t sourceStride,
+                      uint8_t* target, ptrdiff_t targetStride, int begin, int end,
+                      const Scratch& scratch) {
     avx2::Band(plan, source, sourceStride, target, targetStride, begin, end, scratch);
 }
 

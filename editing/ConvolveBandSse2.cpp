@@ -46,14 +46,23 @@ struct Simd {
         const V kept = _mm_and_si128(_mm_loadu_si128(out), _mm_set1_epi32(int32_t(0xFF000000u)));
         _mm_storeu_si128(out, _mm_or_si128(pixels, kept));
     }
+
+    static void Compact(uint8_t* dst, const uint8_t* src, int count) {
+        for (int i = 0; i < count; ++i) {
+            dst[3 * i] = src[4 * i];
+            dst[3 * i + 1] = src[4 * i + 1];
+            dst[3 * i + 2] = src[4 * i + 2];
+        }
+    }
 };
 
 #include "editing/ConvolveBand.inl"
 
 }  // namespace sse2
 
-void ConvolveBandSse2(const Plan& plan, const uint8_t* source, size_t sourceStride, uint8_t* target,
-                      size_t targetStride, int begin, int end, const Scratch& scratch) {
+void ConvolveBandSse2(const Plan& plan, const uint8_t* source, ptrdiff_t sourceStride,
+                      uint8_t* target, ptrdiff_t targetStride, int begin, int end,
+                      const Scratch& scratch) {
     sse2::Band(plan, source, sourceStride, target, targetStride, begin, end, scratch);
 }
 

@@ -27,7 +27,9 @@ int RoundUp(int v, int m) {
 // The vectors behind a Plan's pointers.
 class PlanStorage {
 public:
-    PlanStorage(const IntKernelView& k, int width, int height) {
+    PlanStorage(const IntKernelView& k, int width, int height, int sourceBytes, int targetBytes) {
+        plan_.sourceBytes = sourceBytes;
+        plan_.targetBytes = targetBytes;
         plan_.width = width;
         plan_.height = height;
         plan_.kernelWidth = k.width;
@@ -159,13 +161,15 @@ public:
           zeroRow_(static_cast<size_t>(p.rowLength), 0),
           groupRows_(static_cast<size_t>(p.groupCount) * static_cast<size_t>(p.rowLength)),
           groupPtr_(static_cast<size_t>(p.groupCount)),
-          acc_(3 * static_cast<size_t>(p.accLength)) {
+          acc_(3 * static_cast<size_t>(p.accLength)),
+          packed_(p.targetBytes == 3 ? 4 * static_cast<size_t>(p.accLength) : 0) {
         scratch_.rows = rows_.data();
         scratch_.ringRow = ringRow_.data();
         scratch_.zeroRow = zeroRow_.data();
         scratch_.groupRows = groupRows_.data();
         scratch_.groupPtr = groupPtr_.data();
         scratch_.acc = acc_.data();
+        scratch_.packed = packed_.data();
     }
     const Scratch& Get() const { return scratch_; }
 
@@ -176,6 +180,7 @@ private:
     std::vector<int16_t> groupRows_;
     std::vector<const int16_t*> groupPtr_;
     std::vector<int32_t> acc_;
+    std::vector<uint8_t> packed_;
     Scratch scratch_;
 };
 
@@ -192,22 +197,33 @@ SimdLevel BestSimdLevel() {
     return level;
 }
 
-void ConvolvePixels(const IntKernelView& kernel, const uint8_t* source, size_t sourceStride,
-                    uint8_t* target, size_t targetStride, int width, int height,
-                    const TaskControl* control, SimdLevel level) {
+namespace {
+void CheckPixelBytes(int sourceBytes, int targetBytes) {
+    for (const int bytes : {sourceBytes, targetBytes}) {
+        if (bytes != 3 && bytes != 4) {
+            throw Error("Фильтр: точка должна занимать 3 или 4 байта");
+        }
+    }
+}
+}  // namespace
+
+void ConvolvePixels(const IntKernelView& kernel, ConstPixelSpan source, PixelSpan target, int width,
+                    int height, const TaskControl* control, SimdLevel level) {
     if (kernel.divisor == 0) {
         throw Error("Делитель ядра фильтра равен нулю");
     }
+    CheckPixelBytes(source.bytesPerPixel, target.bytesPerPixel);
     if (width <= 0 || height <= 0) {
         return;
     }
-    const PlanStorage storage(kernel, width, height);
+    const PlanStorage storage(kernel, width, height, source.bytesPerPixel, target.bytesPerPixel);
     const Plan& plan = storage.Get();
     const auto band =
         level == SimdLevel::Avx2 ? convolve::ConvolveBandAvx2 : convolve::ConvolveBandSse2;
     auto body = [&](int begin, int end) {
         const ScratchStorage scratch(plan);
-        band(plan, source, sourceStride, target, targetStride, begin, end, scratch.Get());
+        band(plan, source.data, source.stride, target.data, target.stride, begin, end,
+             scratch.Get());
     };
     if (WorthThreads(width, height, control)) {
         ParallelRows(height, control, body);

@@ -18,27 +18,39 @@ struct IntKernelView {
     int32_t bias = 0;
 };
 
+// Pixels in memory: blue, green, red and, with 4 bytes per pixel, a fourth byte. The stride
+// is signed, so that a top-down picture can be walked from its bottom row.
+struct PixelSpan {
+    uint8_t* data = nullptr;
+    ptrdiff_t stride = 0;
+    int bytesPerPixel = 4;
+};
+struct ConstPixelSpan {
+    const uint8_t* data = nullptr;
+    ptrdiff_t stride = 0;
+    int bytesPerPixel = 4;
+};
+
 // Which vector unit the convolution uses; every level gives the same bytes.
 enum class SimdLevel { Sse2, Avx2 };
 
 // The best level this processor runs.
 SimdLevel BestSimdLevel();
 
-// Convolves a 32-bit pixel buffer (blue, green, red, a fourth byte; rows in memory order,
-// the picture's bottom row first) into another of the same size. Per pixel and colour the sum
+// Convolves a picture (rows in memory order, the picture's bottom row first; 3 or 4 bytes per
+// pixel) into another of the same size. Per pixel and colour the sum
 // of weight x neighbour is taken in 32-bit two's-complement arithmetic, a neighbour outside
 // the picture counting as the centre pixel; the byte is the sum divided by the divisor
-// (truncated toward zero) plus the bias, clamped to 0..255. The fourth byte of every target
-// pixel is kept. Throws kw::Error for a divisor of 0 and Cancelled when the control cancels.
-void ConvolvePixels(const IntKernelView& kernel, const uint8_t* source, size_t sourceStride,
-                    uint8_t* target, size_t targetStride, int width, int height,
-                    const TaskControl* control, SimdLevel level = BestSimdLevel());
+// (truncated toward zero) plus the bias, clamped to 0..255. A fourth target byte is kept.
+// Throws kw::Error for a divisor of 0 and Cancelled when the control cancels.
+void ConvolvePixels(const IntKernelView& kernel, ConstPixelSpan source, PixelSpan target, int width,
+                    int height, const TaskControl* control, SimdLevel level = BestSimdLevel());
 
 // Averages box x box windows centred on the pixels whose column and memory row are multiples
 // of box, a neighbour outside the picture counting as that centre; the whole target pixel at
 // the centre (with its own fourth byte) then fills the window's part inside the picture.
 // Columns and rows beyond the last window take the nearest window's pixel. box >= 1.
-void MosaicPixels(int box, const uint8_t* source, size_t sourceStride, uint8_t* target,
-                  size_t targetStride, int width, int height, const TaskControl* control);
+void MosaicPixels(int box, ConstPixelSpan source, PixelSpan target, int width, int height,
+                  const TaskControl* control);
 
 }  // namespace kw

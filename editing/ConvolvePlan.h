@@ -41,6 +41,8 @@ struct Plan {
     int32_t divisor = 1;
     int32_t bias = 0;
     int divisionMode = 0;  // 0: divisor 1; 1: in float, exact for |sum| < 2^24; 2: in double
+    int sourceBytes = 4;   // per pixel, 3 or 4
+    int targetBytes = 4;
 };
 
 // Working memory of one band of rows.
@@ -50,12 +52,15 @@ struct Scratch {
     const int16_t* zeroRow = nullptr;
     int16_t* groupRows = nullptr;  // groupCount rows of sums
     const int16_t** groupPtr = nullptr;
-    int32_t* acc = nullptr;  // 3 accumulator rows
+    int32_t* acc = nullptr;     // 3 accumulator rows
+    uint8_t* packed = nullptr;  // one row of 4-byte pixels, for 3-byte targets
 };
 
-void ConvolveBandSse2(const Plan& plan, const uint8_t* source, size_t sourceStride, uint8_t* target,
-                      size_t targetStride, int begin, int end, const Scratch& scratch);
-void ConvolveBandAvx2(const Plan& plan, const uint8_t* source, size_t sourceStride, uint8_t* target,
-                      size_t targetStride, int begin, int end, const Scratch& scratch);
+void ConvolveBandSse2(const Plan& plan, const uint8_t* source, ptrdiff_t sourceStride,
+                      uint8_t* target, ptrdiff_t targetStride, int begin, int end,
+                      const Scratch& scratch);
+void ConvolveBandAvx2(const Plan& plan, const uint8_t* source, ptrdiff_t sourceStride,
+                      uint8_t* target, ptrdiff_t targetStride, int begin, int end,
+                      const Scratch& scratch);
 
 }  // namespace kw::convolve

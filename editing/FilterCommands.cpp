@@ -51,15 +51,13 @@ const FilterEntry* FindFilter(std::string_view name) {
 }
 
 bool RunFilter(TPXMakerEngine& engine, TImageBaseFilter& filter, const TaskControl* control) {
-    const TaskControl toBuffer = ProgressPart(control, 0, 10);
-    const TaskControl filtering = ProgressPart(control, 10, 95);
-    const TaskControl back = ProgressPart(control, 95, 100);
-    const Bitmap32 copy = ToBitmap32(engine.Current(), &toBuffer);
-    Bitmap32 target;
-    if (!filter.Apply(target, copy, &filtering)) {
+    // The filters give the same bytes on 24-bit pictures as on 32-bit copies of them, so the
+    // current picture is filtered as it is.
+    Bitmap24 target;
+    if (!filter.Apply(target, engine.Current(), control)) {
         return false;
     }
-    engine.PushPicture(ToBitmap24(target, &back));
+    engine.PushPicture(std::move(target));
     return true;
 }
 

@@ -7,8 +7,8 @@
 namespace kw {
 namespace {
 
-// The span of one window along an axis: [first, last] inside the picture, its centre, and
-// the stretch to the picture's end for the last window.
+// The span of one window along an axis: [first, last] inside the picture, and how far its
+// pixel is copied: to the picture's end for the last window.
 struct WindowSpan {
     int first;
     int last;
@@ -16,21 +16,26 @@ struct WindowSpan {
 };
 
 WindowSpan Window(int origin, int box, int size) {
-    const int from = origin - box / 2;
-    const int to = origin + (box - 1) / 2;
+    const int to = std::min(size - 1, origin + (box - 1) / 2);
     const bool lastWindow = origin + box >= size;
-    return {std::max(0, from), std::min(size - 1, to),
-            lastWindow ? size - 1 : std::min(size - 1, to)};
+    return {std::max(0, origin - box / 2), to, lastWindow ? size - 1 : to};
+}
+
+const uint8_t* PixelAt(const ConstPixelSpan& s, int x, int y) {
+    return s.data + y * s.stride + static_cast<ptrdiff_t>(x) * s.bytesPerPixel;
+}
+
+uint8_t* PixelAt(const PixelSpan& s, int x, int y) {
+    return s.data + y * s.stride + static_cast<ptrdiff_t>(x) * s.bytesPerPixel;
 }
 
 // Sums each colour over the window; every position outside the picture counts the centre.
-void AverageWindow(const uint8_t* source, size_t stride, int box, int ox, const WindowSpan& xs,
-                   int oy, const WindowSpan& ys, uint8_t* out) {
+void AverageWindow(const ConstPixelSpan& source, int box, int ox, const WindowSpan& xs, int oy,
+                   const WindowSpan& ys, uint8_t* out) {
     int64_t sum[3] = {0, 0, 0};
     for (int y = ys.first; y <= ys.last; ++y) {
-        const uint8_t* p =
-            source + static_cast<size_t>(y) * stride + 4 * static_cast<size_t>(xs.first);
-        for (int x = xs.first; x <= xs.last; ++x, p += 4) {
+        const uint8_t* p = PixelAt(source, xs.first, y);
+        for (int x = xs.first; x <= xs.last; ++x, p += source.bytesPerPixel) {
             sum[0] += p[0];
             sum[1] += p[1];
             sum[2] += p[2];
@@ -38,7 +43,7 @@ void AverageWindow(const uint8_t* source, size_t stride, int box, int ox, const 
     }
     const int64_t cells = int64_t{box} * box;
     const int64_t inside = int64_t{xs.last - xs.first + 1} * (ys.last - ys.first + 1);
-    const uint8_t* centre = source + static_cast<size_t>(oy) * stride + 4 * static_cast<size_t>(ox);
+    const uint8_t* centre = PixelAt(source, ox, oy);
     for (int ch = 0; ch < 3; ++ch) {
         out[ch] = static_cast<uint8_t>((sum[ch] + (cells - inside) * centre[ch]) / cells);
     }
@@ -46,13 +51,14 @@ void AverageWindow(const uint8_t* source, size_t stride, int box, int ox, const 
 
 }  // namespace
 
-void MosaicPixels(int box, const uint8_t* source, size_t sourceStride, uint8_t* target,
-                  size_t targetStride, int width, int height, const TaskControl* control) {
+void MosaicPixels(int box, ConstPixelSpan source, PixelSpan target, int width, int height,
+                  const TaskControl* control) {
     if (width <= 0 || height <= 0) {
         return;
     }
     const int tileRows = (height - 1) / box + 1;
     const int tileColumns = (width - 1) / box + 1;
+    const size_t bytes = static_cast<size_t>(target.bytesPerPixel);
     ParallelRows(tileRows, control, [&](int begin, int end) {
         for (int ty = begin; ty < end; ++ty) {
             const int oy = ty * box;
@@ -60,15 +66,14 @@ void MosaicPixels(int box, const uint8_t* source, size_t sourceStride, uint8_t* 
             for (int tx = 0; tx < tileColumns; ++tx) {
                 const int ox = tx * box;
                 const WindowSpan xs = Window(ox, box, width);
-                uint8_t* origin =
-                    target + static_cast<size_t>(oy) * targetStride + 4 * static_cast<size_t>(ox);
-                AverageWindow(source, sourceStride, box, ox, xs, oy, ys, origin);
+                uint8_t* origin = PixelAt(target, ox, oy);
+                AverageWindow(source, box, ox, xs, oy, ys, origin);
                 uint8_t pixel[4];
-                std::memcpy(pixel, origin, 4);
+                std::memcpy(pixel, origin, bytes);
                 for (int y = ys.first; y <= ys.fillLast; ++y) {
-                    uint8_t* row = target + static_cast<size_t>(y) * targetStride;
-                    for (int x = xs.first; x <= xs.fillLast; ++x) {
-                        std::memcpy(row + 4 * static_cast<size_t>(x), pixel, 4);
+                    uint8_t* p = PixelAt(target, xs.first, y);
+                    for (int x = xs.first; x <= xs.fillLast; ++x, p += bytes) {
+                        std::memcpy(p, pixel, bytes);
                     }
                 }
             }

@@ -57,10 +57,16 @@ bool TImageBaseFilter::SetKernelSize(uint16_t width, uint16_t height) {
     return true;
 }
 
+void TImageBaseFilter::Convolve(PixelSpan target, ConstPixelSpan source, int width, int height,
+                                const TaskControl* control) {
+    ConvolvePixels(KernelView(), source, target, width, height, control);
+}
+
 void TImageBaseFilter::Convolve(uint8_t* target, const uint8_t* source, int height, int width,
                                 const TaskControl* control) {
-    const size_t stride = 4 * static_cast<size_t>(width);
-    ConvolvePixels(KernelView(), source, stride, target, stride, width, height, control);
+    const auto stride = 4 * static_cast<ptrdiff_t>(width);
+    Convolve(PixelSpan{target, stride, 4}, ConstPixelSpan{source, stride, 4}, width, height,
+             control);
 }
 
 bool TImageBaseFilter::Run(Bitmap32& target, const TGraphicRGB& source,
@@ -84,6 +90,20 @@ bool TImageBaseFilter::Apply(Bitmap32& target, const Bitmap32& source, const Tas
 
 bool TImageBaseFilter::Apply(Bitmap32& target, const Bitmap24& source, const TaskControl* control) {
     return Run(target, TGraphicRGB(source, control), control);
+}
+
+bool TImageBaseFilter::Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control) {
+    if (source.Empty()) {
+        return false;
+    }
+    // Walked from the bottom row up, a top-down picture is in memory order.
+    const int h = source.Height();
+    const auto stride = static_cast<ptrdiff_t>(source.Stride());
+    Bitmap24 result(source.Width(), h);
+    Convolve(PixelSpan{result.Row(h - 1), -stride, 3},
+             ConstPixelSpan{source.Row(h - 1), -stride, 3}, source.Width(), h, control);
+    target = std::move(result);
+    return true;
 }
 
 void TImageBaseFilter::Assign(const TImageBaseProcess& source) {
@@ -328,7 +348,7 @@ void TWithoutKernelBaseFilter::SetSamplingBox(int value) {
 
 TMosaicFilter::TMosaicFilter(void* owner) : TWithoutKernelBaseFilter(owner) {}
 
-void TMosaicFilter::Convolve(uint8_t* target, const uint8_t* source, int height, int width,
+void TMosaicFilter::Convolve(PixelSpan target, ConstPixelSpan source, int width, int height,
                              const TaskControl* control) {
     const int box = SamplingBox();
     if (box < 1) {
@@ -338,8 +358,7 @@ void TMosaicFilter::Convolve(uint8_t* target, const uint8_t* source, int height,
     if (cells <= std::numeric_limits<int32_t>::max()) {
         SetDivisor(static_cast<int32_t>(cells));
     }
-    const size_t stride = 4 * static_cast<size_t>(width);
-    MosaicPixels(box, source, stride, target, stride, width, height, control);
+    MosaicPixels(box, source, target, width, height, control);
 }
 
 }  // namespace kw

@@ -41,16 +41,21 @@ public:
     virtual void SetKernel(std::span<const int32_t> weights);
     // Zero-fills every weight when the size changes; returns whether it did.
     virtual bool SetKernelSize(uint16_t width, uint16_t height);
-    // One pass from the source buffer into the target buffer, both width x height 32-bit
-    // pixels in memory order.
-    virtual void Convolve(uint8_t* target, const uint8_t* source, int height, int width,
+    // One pass from the source into the target, both width x height pixels in memory order
+    // (bottom row first).
+    virtual void Convolve(PixelSpan target, ConstPixelSpan source, int width, int height,
                           const TaskControl* control);
+    // The same on two 32-bit buffers without padding.
+    void Convolve(uint8_t* target, const uint8_t* source, int height, int width,
+                  const TaskControl* control);
 
     // Filters the source into the target (made the source's size, 32 bits per pixel). False
     // for a picture without pixels. Throws Cancelled, leaving the target as it was, when the
     // control cancels.
     bool Apply(Bitmap32& target, const Bitmap32& source, const TaskControl* control = nullptr);
     bool Apply(Bitmap32& target, const Bitmap24& source, const TaskControl* control = nullptr);
+    // The same bytes straight into a 24-bit picture, without 32-bit copies.
+    bool Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control = nullptr);
 
     void Assign(const TImageBaseProcess& source) override;
 
@@ -196,7 +201,8 @@ protected:
 class TMosaicFilter : public TWithoutKernelBaseFilter {
 public:
     explicit TMosaicFilter(void* owner = nullptr);
-    void Convolve(uint8_t* target, const uint8_t* source, int height, int width,
+    using TImageBaseFilter::Convolve;
+    void Convolve(PixelSpan target, ConstPixelSpan source, int width, int height,
                   const TaskControl* control) override;
 };
 

@@ -18,6 +18,13 @@ using test::RandomPicture32;
 using test::RefConvolve;
 using test::RefMosaic;
 
+ConstPixelSpan Span(const Bitmap32& b) {
+    return {b.Data(), static_cast<ptrdiff_t>(b.Stride()), 4};
+}
+PixelSpan Span(Bitmap32& b) {
+    return {b.Data(), static_cast<ptrdiff_t>(b.Stride()), 4};
+}
+
 struct Size {
     int w;
     int h;
@@ -30,8 +37,17 @@ const SimdLevel kLevels[] = {SimdLevel::Sse2, SimdLevel::Avx2};
 Bitmap32 Fast(const IntKernelView& k, const Bitmap32& src, SimdLevel level,
               const TaskControl* control = nullptr) {
     Bitmap32 dst(src.Width(), src.Height());
-    ConvolvePixels(k, src.Data(), src.Stride(), dst.Data(), dst.Stride(), src.Width(), src.Height(),
-                   control, level);
+    ConvolvePixels(k, Span(src), Span(dst), src.Width(), src.Height(), control, level);
+    return dst;
+}
+
+// The 24-bit route: the top-down picture walked from its bottom row.
+Bitmap24 Fast24(const IntKernelView& k, const Bitmap24& src, SimdLevel level) {
+    Bitmap24 dst(src.Width(), src.Height());
+    const int h = src.Height();
+    const auto stride = static_cast<ptrdiff_t>(src.Stride());
+    ConvolvePixels(k, ConstPixelSpan{src.Row(h - 1), -stride, 3},
+                   PixelSpan{dst.Row(h - 1), -stride, 3}, src.Width(), h, nullptr, level);
     return dst;
 }
 
@@ -108,9 +124,12 @@ TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
         for (const Size size : kSizes) {
             const Bitmap32 src = RandomPicture32(size.w, size.h, rng());
             const Bitmap32 expected = RefConvolve(k, src);
+            const Bitmap24 expected24 = ToBitmap24(expected);
             for (const SimdLevel level : kLevels) {
                 ASSERT_TRUE(Fast(k, src, level) == expected)
                     << c.w << " x " << c.h << " kernel on " << size.w << " x " << size.h;
+                ASSERT_TRUE(Fast24(k, ToBitmap24(src), level).SamePixels(expected24))
+                    << c.w << " x " << c.h << " kernel on 24-bit " << size.w << " x " << size.h;
             }
         }
     }
@@ -125,8 +144,7 @@ TEST(ConvolvePixels, ThreadsGiveTheSameBytesAndKeepTheFourthByte) {
     TaskControl control;
     control.Threads = 2;
     control.OnProgress = [](int) { return true; };  // also makes a small picture use threads
-    ConvolvePixels(blur.KernelView(), src.Data(), src.Stride(), dst.Data(), dst.Stride(), 97, 61,
-                   &control);
+    ConvolvePixels(blur.KernelView(), Span(src), Span(dst), 97, 61, &control);
     Bitmap32 expected = RefConvolve(blur.KernelView(), src);
     for (size_t i = 3; i < expected.ByteSize(); i += 4) {
         expected.Data()[i] = before.Data()[i];
@@ -146,9 +164,14 @@ TEST(MosaicPixels, MatchesThePlainTiling) {
         const Bitmap32 src = RandomPicture32(size.w, size.h, seed++);
         for (const int box : {1, 2, 3, 5, 8, 50}) {
             Bitmap32 dst(size.w, size.h);
-            MosaicPixels(box, src.Data(), src.Stride(), dst.Data(), dst.Stride(), size.w, size.h,
-                         nullptr);
-            ASSERT_TRUE(dst == RefMosaic(box, src)) << box << " on " << size.w << " x " << size.h;
+            MosaicPixels(box, Span(src), Span(dst), size.w, size.h, nullptr);
+            const Bitmap32 expected = RefMosaic(box, src);
+            ASSERT_TRUE(dst == expected) << box << " on " << size.w << " x " << size.h;
+            TMosaicFilter mosaic;
+            mosaic.SetSamplingBox(box);
+            Bitmap24 dst24;
+            ASSERT_TRUE(mosaic.Apply(dst24, ToBitmap24(src)));
+            ASSERT_TRUE(dst24.SamePixels(ToBitmap24(expected))) << box << " on 24 bits";
         }
     }
 }
