@@ -5,6 +5,7 @@
 
 #include "card/RandomGenerator.h"
 #include "cli/AdjustCommand.h"
+#include "cli/CatalogueCommand.h"
 #include "cli/ComposeCommand.h"
 #include "cli/FilterCommand.h"
 #include "cli/GalleryCommand.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     kw::cli::RegisterResizeCommand(app);
     kw::cli::RegisterFilterCommand(app);
     kw::cli::RegisterAdjustCommand(app);
+    kw::cli::RegisterCatalogueCommand(app);
 
     try {
         app.parse(argc, argv);

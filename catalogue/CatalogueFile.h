@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw {
+
+// The catalogue file: Windows-1251 lines, written with CR LF after every line.
+
+// A catalogue larger than this is refused rather than read into memory (about two million
+// entries).
+inline constexpr uint64_t kMaxCatalogueBytes = 64ull << 20;
+
+// Splits text at CR LF, a lone CR or a lone LF. Empty lines are dropped: they hold no entry.
+std::vector<std::string> SplitCatalogueLines(std::string_view text);
+
+// Reads the lines of a catalogue file in file order; throws kw::Error when it cannot be read.
+std::vector<std::string> ReadCatalogueFile(const std::filesystem::path& path);
+
+// Writes the lines as they stand, each followed by CR LF, replacing the file all or nothing;
+// throws kw::Error and leaves the old file in place on failure.
+void WriteCatalogueFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace kw

@@ -1,0 +1,173 @@
+#include "catalogue/IdSearch.h"
+
+#include <limits>
+
+#include "card/Cp1251.h"
+#include "card/KwError.h"
+#include "catalogue/GamePageTitle.h"
+
+namespace kw {
+namespace {
+
+// Only the head of a page is looked at: the title is near its top.
+constexpr int32_t kPageHeadBytes = 1000;
+constexpr int kMissesPerFactor = 5;
+
+}  // namespace
+
+IdSearchOptions IdSearchOptions::ForKeys(std::string baseUrl, bool ctrl, bool shift) {
+    IdSearchOptions options;
+    options.BaseUrl = std::move(baseUrl);
+    options.IntervalMs = ctrl ? 200 : 1000;
+    options.MissFactor = shift ? 100 : 1;
+    return options;
+}
+
+IdSearch::IdSearch(IdSearchOptions options, PostMessageFn post)
+    : options_(std::move(options)), post_(std::move(post)) {
+    if (options_.IntervalMs < 0 || options_.MissFactor < 1) {
+        throw Error("Неверные параметры поиска ID");
+    }
+}
+
+IdSearch::~IdSearch() {
+    FreeFetcher();
+}
+
+std::string IdSearch::PageAddress(int32_t id) const {
+    return options_.BaseUrl + std::to_string(id);
+}
+
+bool IdSearch::CandidatesLeft() const {
+    return nextCandidate_ >= 0 && nextCandidate_ < static_cast<int64_t>(Candidates.size());
+}
+
+void IdSearch::AdvanceId() {
+    // IDs below 1 are skipped.
+    do {
+        const bool left = CandidatesLeft();
+        if (!left && (misses_ >= kMissesPerFactor * options_.MissFactor ||
+                      currentId_ == std::numeric_limits<int32_t>::max())) {
+            exhausted_ = true;
+        } else if (!left) {
+            ++currentId_;
+        } else {
+            currentId_ = Candidates[nextCandidate_++];
+        }
+    } while (!exhausted_ && currentId_ <= 0);
+}
+
+void IdSearch::StartTimer() {
+    timerOn_ = true;
+    ++timerStarts_;
+}
+
+void IdSearch::Show() {
+    misses_ = 0;
+    nextCandidate_ = 0;
+    AdvanceId();
+    try {
+        if (IsWebAddress(PageAddress(1))) {
+            internet_ = std::make_unique<InternetSession>(options_.Internet);
+        }
+    } catch (const Error&) {
+        internet_.reset();
+    }
+    if (internet_) {
+        StartTimer();
+        label_ = "...";
+    } else {
+        status_ = kStatusNoConnection;
+        Stop();
+    }
+}
+
+void IdSearch::TimerTick() {
+    if (!timerOn_ || fetcher_) {
+        return;
+    }
+    timerOn_ = false;
+    dots_ = dots_.size() == 3 ? "" : dots_ + ".";
+    caption_ = "Поиск ID " + dots_;
+    fetcher_ = std::make_unique<TRecieveThread>(*internet_);
+    fetcher_->Url = PageAddress(currentId_);
+    fetcher_->TargetWindow = post_;
+    fetcher_->MessageTag = 0;
+    fetcher_->DoneMessage = WM_RECEIVEDONE;
+    fetcher_->ProgressMessage = WM_RECEIVEPROGRESS;
+    fetcher_->ErrorMessage = WM_RECEIVEERROR;
+    fetcher_->MaxSize = kPageHeadBytes;
+    fetcher_->Resume();
+}
+
+void IdSearch::HandleMessage(uint32_t message, int32_t /*wParam*/, int64_t /*lParam*/) {
+    // A message that was on its way when Stop ran finds no fetch.
+    if (!fetcher_) {
+        return;
+    }
+    if (message == WM_RECEIVEDONE) {
+        OnReceiveDone();
+    } else if (message == WM_RECEIVEERROR) {
+        OnReceiveError();
+    }
+}
+
+void IdSearch::OnReceiveDone() {
+    fetcher_->WaitFor();
+    const std::optional<std::string> title = ExtractGameTitle(fetcher_->Received());
+    fetcher_.reset();
+    if (title) {
+        found_.push_back(std::to_string(currentId_) + "=" + *title);
+        label_ = cp1251::ToUtf8(found_.back());
+        misses_ = 0;
+    } else if (!CandidatesLeft()) {
+        ++misses_;
+    }
+    AdvanceId();
+    if (exhausted_) {
+        Stop();
+    } else {
+        StartTimer();
+    }
+}
+
+void IdSearch::OnReceiveError() {
+    status_ = kStatusNoConnection;
+    Stop();
+}
+
+void IdSearch::FreeFetcher() {
+    if (fetcher_) {
+        fetcher_->Terminate();
+        fetcher_->WaitFor();
+        fetcher_.reset();
+    }
+}
+
+void IdSearch::Stop() {
+    if (!stopEnabled_) {
+        return;
+    }
+    timerOn_ = false;
+    FreeFetcher();
+    stopEnabled_ = false;
+    closeEnabled_ = true;
+    label_ = status_ == kStatusNormal ? "Найдено новых игр: " + std::to_string(found_.size())
+                                      : "Невозможно установить соединение";
+}
+
+void IdSearch::Close() {
+    if (closeEnabled_) {
+        closed_ = true;
+    }
+}
+
+void IdSearch::Escape() {
+    if (stopEnabled_) {
+        Stop();
+    } else if (closeEnabled_) {
+        Close();
+    }
+}
+
+}  // namespace kw

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/InternetSession.h"
+#include "catalogue/TRecieveThread.h"
+
+namespace kw {
+
+// The catalogue site's game-page base address until the settings name another: a placeholder
+// on a reserved domain, so that an unconfigured search ends with "no connection" instead of
+// asking some unrelated site.
+inline constexpr const char* kDefaultCatalogueBaseUrl = "http://kardwerk.example/games/";
+
+struct IdSearchOptions {
+    // A page address is this base followed directly by the ID in decimal.
+    std::string BaseUrl = kDefaultCatalogueBaseUrl;
+    // Pause between the arrival of a page and the request of the next one.
+    int IntervalMs = 1000;
+    // The search ends after 5 x MissFactor pages in a row without a game, once the candidate
+    // IDs are used up.
+    int MissFactor = 1;
+    InternetOptions Internet;
+
+    // The window's choice: Ctrl held at the start fetches every 200 ms, Shift searches 100
+    // times as long.
+    static IdSearchOptions ForKeys(std::string baseUrl, bool ctrl, bool shift);
+};
+
+// The ID search without its window: fetches the game pages one at a time and collects a
+// catalogue line (ID=title, Windows-1251) for every page that names a game. The window (or a
+// loop without one) drives it: Show() once, TimerTick() when the timer fires, HandleMessage()
+// for every message posted by the fetch thread, Stop()/Close()/Escape() for the buttons and
+// Esc; after each call it shows the state below. All calls come from one thread.
+class IdSearch {
+public:
+    static constexpr uint32_t WM_RECEIVEDONE = 2066;
+    static constexpr uint32_t WM_RECEIVEPROGRESS = 2067;
+    static constexpr uint32_t WM_RECEIVEERROR = 2068;
+
+    // post delivers the fetch thread's messages back to the caller's thread. Throws kw::Error
+    // for an interval below 0 or a miss factor below 1.
+    IdSearch(IdSearchOptions options, PostMessageFn post);
+    ~IdSearch();
+    IdSearch(const IdSearch&) = delete;
+    IdSearch& operator=(const IdSearch&) = delete;
+
+    // IDs to try first, in order; set before Show().
+    std::vector<int32_t> Candidates;
+
+    void Show();
+    void TimerTick();
+    void HandleMessage(uint32_t message, int32_t wParam, int64_t lParam);
+    void Stop();
+    void Close();
+    void Escape();
+
+    // What the window shows.
+    bool TimerOn() const { return timerOn_; }
+    // Grows every time the timer is switched on: the window (re)starts its timer then.
+    uint64_t TimerStarts() const { return timerStarts_; }
+    int TimerInterval() const { return options_.IntervalMs; }
+    const std::string& Caption() const { return caption_; }  // UTF-8
+    const std::string& Label() const { return label_; }      // UTF-8
+    bool StopEnabled() const { return stopEnabled_; }
+    bool CloseEnabled() const { return closeEnabled_; }
+    bool Closed() const { return closed_; }
+
+    // The search's own state.
+    enum { kStatusNormal = 0, kStatusNoConnection = 1 };
+    int Status() const { return status_; }
+    int32_t CurrentId() const { return currentId_; }
+    int Misses() const { return misses_; }
+    bool Exhausted() const { return exhausted_; }
+    bool Fetching() const { return fetcher_ != nullptr; }
+    const std::vector<std::string>& Found() const { return found_; }
+    std::string PageAddress(int32_t id) const;
+
+private:
+    bool CandidatesLeft() const;
+    void AdvanceId();
+    void StartTimer();
+    void OnReceiveDone();
+    void OnReceiveError();
+    void FreeFetcher();
+
+    IdSearchOptions options_;
+    PostMessageFn post_;
+    std::unique_ptr<InternetSession> internet_;
+    std::unique_ptr<TRecieveThread> fetcher_;
+    int64_t nextCandidate_ = -1;
+    int32_t currentId_ = -1;
+    int misses_ = 0;
+    bool exhausted_ = false;
+    int status_ = kStatusNormal;
+    std::string dots_;
+    std::vector<std::string> found_;
+    bool timerOn_ = false;
+    uint64_t timerStarts_ = 0;
+    std::string caption_ = "Поиск ID";
+    std::string label_;
+    bool stopEnabled_ = true;
+    bool closeEnabled_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace kw

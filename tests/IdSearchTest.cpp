@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "card/Cp1251.h"
+#include "card/KwError.h"
+#include "catalogue/GamePageTitle.h"
+#include "catalogue/IdSearch.h"
+#include "catalogue/IdSearchRunner.h"
+#include "tests/LoopbackHttpServer.h"
+
+namespace kw {
+namespace {
+
+std::string W(const std::string& utf8) {
+    return cp1251::FromUtf8(utf8);
+}
+
+TEST(GamePageTitle, TakesTheMiddlePartOfTheFirstTitleLine) {
+    const struct {
+        std::string page;
+        std::optional<std::string> title;
+    } cases[] = {
+        {"<html>\r\n<title>Сайт // Игра // Раздел</title>\r\n", "Игра"},
+        {"  \t<TiTlE>a // b c // d", "b c"},
+        {"x\r<TITLE>a //  two  // d\ry", " two "},
+        {"<title>A // B //", "B"},
+        {"<title>a ////", ""},
+        {"<title>a // //", ""},
+        {"<title>a //x//", ""},
+        {"<title>Only // one part</title>", std::nullopt},
+        {"<html><title>Not // at the // start</title>", std::nullopt},
+        {"<head>\n</head>", std::nullopt},
+        {"", std::nullopt},
+        // The first title line decides, even without a game.
+        {"<title>none</title>\n<title>a // b // c</title>", std::nullopt},
+        {"<title>a // &amp;lt;&gt;&quot;&nbsp;&copy;&reg;&trade;&AMP; // c", "<>\" ©®™&AMP;"},
+        {std::string("<title>a // tab\there\x7F nul") + '\0' + "! // c", "tab here  nul !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        const std::optional<std::string> title = ExtractGameTitle(W(c.page));
+        ASSERT_EQ(title.has_value(), c.title.has_value());
+        if (title) {
+            EXPECT_EQ(cp1251::ToUtf8(*title), *c.title);
+        }
+    }
+}
+
+TEST(GamePageTitle, DecodesEntitiesInTheGivenOrder) {
+    EXPECT_EQ(DecodeTitleEntities("&amp;quot;&amp;amp;&lt;b&gt;"), "\"&amp;<b>");
+    EXPECT_EQ(DecodeTitleEntities("&Amp;&nbsp&"), "&Amp;&nbsp&");
+}
+
+std::string GamePage(const std::string& title) {
+    return W("<html>\r\n<head>\r\n<TITLE>Каталог // " + title + " // Игры</TITLE>\r\n</head>\r\n");
+}
+
+// A search against the loopback server, run to its end without a window.
+class Search : public ::testing::Test {
+protected:
+    IdSearch& Make(const std::string& base, int missFactor = 1) {
+        IdSearchOptions options;
+        options.BaseUrl = base;
+        options.IntervalMs = 1;
+        options.MissFactor = missFactor;
+        options.Internet.TransferTimeoutMs = 300;
+        search = std::make_unique<IdSearch>(options, queue.Poster());
+        return *search;
+    }
+    void RunToEnd() { RunIdSearch(*search, queue, nullptr, nullptr); }
+    // The IDs of the requested game pages, in order.
+    std::vector<int> RequestedIds() const {
+        std::vector<int> ids;
+        for (const std::string& path : server.Requests()) {
+            ids.push_back(std::stoi(path.substr(std::string("/games/").size())));
+        }
+        return ids;
+    }
+    std::vector<std::string> FoundUtf8() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : search->Found()) {
+            lines.push_back(cp1251::ToUtf8(line));
+        }
+        return lines;
+    }
+
+    test::LoopbackHttpServer server;
+    PostedMessageQueue queue;
+    std::unique_ptr<IdSearch> search;
+};
+
+TEST_F(Search, TriesCandidatesThenCountsMissesUntilFiveInARow) {
+    server.Serve("/games/3", {200, W("<title>Каталог // без второй части</title>")});
+    server.Serve("/games/4", {200, "<html><body>no title line</body></html>"});
+    server.Serve("/games/10", {200, ""});
+    // A page of several kilobytes with its title near the top: a hit.
+    server.Serve("/games/11", {200, GamePage("Шашки &amp; шахматы") + std::string(6000, ' ')});
+    // Candidates below 1 are skipped; 2 gets the server's 404 page.
+    Make(server.Url("/games/")).Candidates = {-5, 0, 2, 3, 4, 10};
+    RunToEnd();
+    EXPECT_EQ(RequestedIds(), (std::vector<int>{2, 3, 4, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(FoundUtf8(), std::vector<std::string>{"11=Шашки & шахматы"});
+    EXPECT_EQ(search->Status(), IdSearch::kStatusNormal);
+    EXPECT_TRUE(search->Exhausted());
+    EXPECT_EQ(search->Label(), "Найдено новых игр: 1");
+    EXPECT_FALSE(search->StopEnabled());
+    EXPECT_TRUE(search->CloseEnabled());
+    EXPECT_EQ(search->Caption().rfind("Поиск ID ", 0), 0u);
+}
+
+TEST_F(Search, MissFactorLengthensTheRunOfMisses) {
+    server.Serve("/games/1", {200, GamePage("Первая")});
+    for (const int factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        Make(server.Url("/games/"), factor).Candidates = {1};
+        const size_t before = server.Requests().size();
+        RunToEnd();
+        EXPECT_EQ(server.Requests().size() - before, 1u + 5u * factor);
+        EXPECT_EQ(FoundUtf8(), std::vector<std::string>{"1=Первая"});
+    }
+}
+
+TEST_F(Search, ConnectionFailureStopsAndKeepsWhatWasFound) {
+    server.Serve("/games/1", {200, GamePage("Есть")});
+    server.Serve("/games/2", {200, "", "", true});  // stalls
+    Make(server.Url("/games/")).Candidates = {1};
+    RunToEnd();
+    EXPECT_EQ(search->Status(), IdSearch::kStatusNoConnection);
+    EXPECT_EQ(search->Label(), "Невозможно установить соединение");
+    EXPECT_EQ(FoundUtf8(), std::vector<std::string>{"1=Есть"});
+
+    Make(test::LoopbackHttpServer::RefusedUrl("/games/")).Candidates = {1};
+    RunToEnd();
+    EXPECT_EQ(search->Status(), IdSearch::kStatusNoConnection);
+    EXPECT_TRUE(search->Found().empty());
+}
+
+TEST_F(Search, EmptyOrInvalidBaseAddressStopsAtOnce) {
+    for (const std::string base : {"", "games/", "file:///tmp/games/", "ftp://127.0.0.1/games/",
+                                   "https://exa mple/games/"}) {
+        SCOPED_TRACE(base);
+        Make(base).Candidates = {1};
+        search->Show();
+        EXPECT_FALSE(search->TimerOn());
+        EXPECT_FALSE(search->StopEnabled());
+        EXPECT_EQ(search->Label(), "Невозможно установить соединение");
+        search->TimerTick();
+        EXPECT_FALSE(search->Fetching());
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(Search, EscapeStopsARunningFetchThenCloses) {
+    server.Serve("/games/5", {200, "", "", true});
+    Make(server.Url("/games/")).Candidates = {5};
+    search->Show();
+    EXPECT_TRUE(search->TimerOn());
+    EXPECT_EQ(search->Label(), "...");
+    search->TimerTick();
+    EXPECT_TRUE(search->Fetching());
+    EXPECT_FALSE(search->TimerOn());
+    EXPECT_EQ(search->Caption(), "Поиск ID .");
+
+    search->Escape();
+    EXPECT_FALSE(search->Fetching());
+    EXPECT_EQ(search->Label(), "Найдено новых игр: 0");
+    EXPECT_FALSE(search->Closed());
+    // A message that was already on its way finds no fetch.
+    search->HandleMessage(IdSearch::WM_RECEIVEDONE, 0, 0);
+    search->HandleMessage(IdSearch::WM_RECEIVEERROR, 0, 0);
+    EXPECT_EQ(search->Status(), IdSearch::kStatusNormal);
+    search->Escape();
+    EXPECT_TRUE(search->Closed());
+}
+
+TEST(IdSearchOptions, CtrlShortensTheIntervalAndShiftMultipliesTheMisses) {
+    const IdSearchOptions plain = IdSearchOptions::ForKeys("http://h/games/", false, false);
+    const IdSearchOptions both = IdSearchOptions::ForKeys("http://h/games/", true, true);
+    EXPECT_EQ(plain.IntervalMs, 1000);
+    EXPECT_EQ(plain.MissFactor, 1);
+    EXPECT_EQ(both.IntervalMs, 200);
+    EXPECT_EQ(both.MissFactor, 100);
+    IdSearchOptions bad = plain;
+    bad.MissFactor = 0;
+    EXPECT_THROW(IdSearch(bad, nullptr), Error);
+}
+
+}  // namespace
+}  // namespace kw
