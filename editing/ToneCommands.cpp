@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 
+#include <immintrin.h>
+
 #include "editing/TaskControl.h"
 #include "editing/UnitMakerEngine.h"
 
@@ -22,9 +24,42 @@ Bitmap24 MapRows(const Bitmap24& source, const TaskControl* control,
     return target;
 }
 
-void MapBytes(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table) {
+void MapBytesPlain(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table) {
     for (size_t i = 0; i < n; ++i) {
         dst[i] = table.map[src[i]];
+    }
+}
+
+// 64 lookups per step: each half of the table sits in two registers, the byte's low seven
+// bits pick the entry in both halves and its top bit picks the half.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesVbmi(const uint8_t* src,
+                                                                         uint8_t* dst, size_t n,
+                                                                         const ToneTable& table) {
+    const __m512i low0 = _mm512_loadu_si512(table.map);
+    const __m512i low1 = _mm512_loadu_si512(table.map + 64);
+    const __m512i high0 = _mm512_loadu_si512(table.map + 128);
+    const __m512i high1 = _mm512_loadu_si512(table.map + 192);
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i v = _mm512_loadu_si512(src + i);
+        const __m512i low = _mm512_permutex2var_epi8(low0, v, low1);
+        const __m512i high = _mm512_permutex2var_epi8(high0, v, high1);
+        _mm512_storeu_si512(dst + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high));
+    }
+    MapBytesPlain(src + i, dst + i, n - i, table);
+}
+
+bool HasVbmi() {
+    static const bool has = __builtin_cpu_supports("avx512vbmi") &&
+                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
+    return has;
+}
+
+void MapBytes(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table) {
+    if (HasVbmi()) {
+        MapBytesVbmi(src, dst, n, table);
+    } else {
+        MapBytesPlain(src, dst, n, table);
     }
 }
 
@@ -61,7 +96,7 @@ Bitmap24 InvertedPicture(const Bitmap24& picture, const TaskControl* control) {
 Bitmap24 GrayscalePicture(const Bitmap24& picture, const TaskControl* control) {
     const int width = picture.Width();
     return MapRows(picture, control, [width](const uint8_t* src, uint8_t* dst, size_t n) {
-        std::memcpy(dst, src, n);
+        std::memcpy(dst, src, n);  // the row is still in the cache for the greying
         GrayscaleRow(dst, width);
     });
 }
