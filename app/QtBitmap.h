@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QImage>
 
 #include "card/Bitmap24.h"
@@ -15,6 +17,17 @@ inline QImage ViewOf(const Bitmap24& bitmap) {
 // A copy that outlives the bitmap.
 inline QImage ToQImage(const Bitmap24& bitmap) {
     return ViewOf(bitmap).copy();
+}
+
+// Any QImage as a 24-bit bitmap; transparency is dropped. Throws kw::Error for a size the
+// bitmap refuses.
+inline Bitmap24 FromQImage(const QImage& image) {
+    const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
+    Bitmap24 bitmap(bgr.width(), bgr.height());
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::copy_n(bgr.constScanLine(y), bitmap.Stride(), bitmap.Row(y));
+    }
+    return bitmap;
 }
 
 }  // namespace kw

@@ -1,180 +1,290 @@
 #include "app/Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMenuBar>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWheelEvent>
 
+#include "app/BusyTask.h"
 #include "app/QtBitmap.h"
+#include "app/ScreenSnap.h"
+#include "app/ScrollBox.h"
+#include "app/TActionShortcut.h"
 #include "app/UnitCardProperties.h"
+#include "app/UnitHelp.h"
 #include "app/UnitPreview.h"
 #include "card/CardClickRegion.h"
-#include "card/KwError.h"
-#include "card/PictureFile.h"
 #include "card/PXCardCompilerControl.h"
 #include "jpeg/UnitSaveJpg.h"
 #include "settings/UnitAbout.h"
 
 namespace kw {
+namespace {
 
-TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+constexpr int kCardW = TPXCardCompiler::kCardWidth;
+constexpr int kCardH = TPXCardCompiler::kCardHeight;
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+TFormMain::TFormMain(QWidget* parent)
+    : QMainWindow(parent), engine_([this](int newPicture, int onlyCard) {
+          // Posted, as the engine's change message is: it arrives after the current command.
+          QMetaObject::invokeMethod(
+              this, [this, newPicture, onlyCard] { WMPictureChanged(newPicture, onlyCard); },
+              Qt::QueuedConnection);
+      }) {
+    setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(QIcon(ProgramPicture()));
     resize(662, 525);
     setMinimumSize(320, 240);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
 
-    scrollBox_ = new QScrollArea(this);
-    imageBackground_ = new QLabel;
-    imageBackground_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imageBackground_->resize(320, 240);
-    scrollBox_->setWidget(imageBackground_);
-    setCentralWidget(scrollBox_);
-
+    CreatePictureArea();
     saveJpg_ = new TFormSaveJpg(this);
-    card_ = new TPXCardCompilerControl(imageBackground_);
+    CreateToolWindows();
+    CreateActions();
+    CreateMenus();
+    help_ = new TFormHelp(this);
+
+    UpdateUndoRedo();
+    UpdateTitle();
+    // Key preview: the window sees its keys before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+TFormMain::~TFormMain() {
+    qApp->removeEventFilter(this);
+    try {
+        SaveSettingsAtExit();
+    } catch (...) {
+        // The program is ending; a settings file that cannot be written loses this run's
+        // changes and nothing else.
+    }
+}
+
+void TFormMain::CreatePictureArea() {
+    scrollBox_ = new TScrollBox(this);
+    setCentralWidget(scrollBox_);
+    imageBackground_ = new QLabel(scrollBox_->viewport());
+    imageBackground_->setObjectName(QStringLiteral("ImageBackground"));
+    imageBackground_->installEventFilter(this);
+    const QColor face = scrollBox_->viewport()->palette().color(QPalette::Button);
+    picture_ = Bitmap24(320, 240);
+    picture_.Fill(static_cast<uint8_t>(face.blue()), static_cast<uint8_t>(face.green()),
+                  static_cast<uint8_t>(face.red()));
+    ShowPicture(picture_);
+
+    card_ = new TPXCardCompilerControl(scrollBox_->viewport());
     card_->hide();
+    TPXCardCompiler& compiler = card_->Compiler();
+    imageSource_ = {&picture_, 0, 0};
+    compiler.SetImageSource(&imageSource_);
+    compiler.SetCenterGameName(false);
     connect(card_, &TPXCardCompilerControl::CardComposed, this, &TFormMain::WMCardComposed);
     connect(card_, &TPXCardCompilerControl::CtrlClicked, this, &TFormMain::CycleCardAttribute);
+    card_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(card_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint p) { WMCardMenu(card_->mapToGlobal(p)); });
 
+    connect(scrollBox_, &TScrollBox::Scrolled, this, &TFormMain::LayoutPicture);
+    connect(scrollBox_, &TScrollBox::Resized, this, [this] {
+        LayoutPicture();
+        card_->Compiler().Recompose();
+    });
+    LayoutPicture();
+}
+
+void TFormMain::CreateToolWindows() {
     properties_ = new TFormCardProperties(this);
     properties_->SetCompiler(&card_->Compiler());
     properties_->PushAllToCompiler();
     preview_ = new TFormPreview(this);
-    connect(preview_, &TFormPreview::CardClick, this, &TFormMain::CycleCardAttribute);
+    preview_->move(160, 100);
+    connect(preview_, &TFormPreview::CardClick, this, &TFormMain::WMCardClick);
+    connect(preview_, &TFormPreview::CardMenu, this, &TFormMain::WMCardMenu);
     for (TFormToolBox* tool :
          {static_cast<TFormToolBox*>(properties_), static_cast<TFormToolBox*>(preview_)}) {
         connect(tool, &TFormToolBox::CloseProgramRequested, this, &QWidget::close);
     }
-
-    CreateMenus();
-    UpdateTitle();
 }
 
-void TFormMain::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
-    QAction* open = file->addAction(QStringLiteral("Открыть изображение"));
-    open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    connect(open, &QAction::triggered, this, &TFormMain::ActionOpenPictureExecute);
-    file->addSeparator();
-    actionSaveCard_ = file->addAction(QStringLiteral("Сохранить карточку"));
-    actionSaveCard_->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    actionSaveCard_->setEnabled(false);
-    connect(actionSaveCard_, &QAction::triggered, this, &TFormMain::ActionSaveCardExecute);
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("Выход"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
-    actionViewPreview_ = view->addAction(QStringLiteral("Превью"));
-    actionViewPreview_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    actionViewPreview_->setEnabled(false);
-    connect(actionViewPreview_, &QAction::triggered, this, &TFormMain::ActionViewPreviewExecute);
-
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройка"));
-    QAction* templates = settings->addAction(QStringLiteral("Переключить шаблоны"));
-    templates->setShortcut(QKeySequence(QStringLiteral("F11")));
-    connect(templates, &QAction::triggered, this, &TFormMain::ActionSwitchTemplatesExecute);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
-    QAction* about = help->addAction(QStringLiteral("О программе..."));
-    connect(about, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
-}
-
-void TFormMain::ActionAboutExecute() {
-    TFormAbout about(this);
-    about.exec();
-}
-
-template <typename F>
-void TFormMain::RunCommand(F&& command) {
+void TFormMain::RunCommand(const std::function<void()>& command) {
     try {
         command();
+    } catch (const Cancelled&) {
+        // The user stopped it; the picture is as it was.
+    } catch (const std::bad_alloc&) {
+        QMessageBox::critical(this, QStringLiteral("Ошибка"),
+                              QStringLiteral("Недостаточно памяти для этой операции."));
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
     }
 }
 
 void TFormMain::OpenPicture(const QString& fileName) {
-    Bitmap24 picture = ReadPictureFile(fileName.toStdString());
-    picture_ = std::move(picture);
-    pictureName_ = QFileInfo(fileName).fileName();
-    imageBackground_->setPixmap(QPixmap::fromImage(ViewOf(picture_)));
-    imageBackground_->resize(picture_.Width(), picture_.Height());
-
-    TPXCardCompiler& compiler = card_->Compiler();
-    imageSource_ = {&picture_, 0, 0};
-    compiler.SetPictureBounds({0, 0, picture_.Width(), picture_.Height()});
-    compiler.SetImageSource(&imageSource_);
-    UpdateCardActions();
-    compiler.MoveCardTo(compiler.ClampX(0), compiler.ClampY(0));
-    compiler.Recompose();
+    engine_.LoadPicture(fileName.toStdString());
+    EnablePictureActions();
+    const QFileInfo info(fileName);
+    pictureName_ = info.fileName();
     UpdateTitle();
+    picturePath_ = info.absolutePath();
+}
+
+bool TFormMain::CardFits() const {
+    return picture_.Width() >= kCardW && picture_.Height() >= kCardH;
+}
+
+void TFormMain::UpdateTitle() {
+    QString title = QStringLiteral("VX Pixmint Kardwerk");
+    if (pictureLoaded_) {
+        const Bitmap24& source = engine_.Source();
+        const Bitmap24& current = engine_.Current();
+        title += QStringLiteral(" [%1] - [%2x%3]")
+                     .arg(pictureName_)
+                     .arg(source.Width())
+                     .arg(source.Height());
+        if (current.Width() != source.Width() || current.Height() != source.Height()) {
+            title += QStringLiteral(" -> (%1x%2)").arg(current.Width()).arg(current.Height());
+        }
+    }
+    setWindowTitle(title);
+}
+
+void TFormMain::EnablePictureActions() {
+    if (pictureLoaded_) {
+        return;
+    }
+    for (const char* name :
+         {"ActionPictureResize", "ActionPictureBrCn", "ActionViewPreview", "ActionSaveCard",
+          "ActionSaveBitmap", "ActionCopyCard", "ActionCopyBitmap", "ActionImageReset",
+          "ActionResizePlus5", "ActionResizeMinus5", "ActionPictureInvert",
+          "ActionPictureGrayscale"}) {
+        Action(name)->setEnabled(true);
+    }
+    menuFilters_->setEnabled(true);
+    pictureLoaded_ = true;
 }
 
 void TFormMain::UpdateCardActions() {
-    const bool fits = picture_.Width() >= TPXCardCompiler::kCardWidth &&
-                      picture_.Height() >= TPXCardCompiler::kCardHeight;
+    const bool fits = CardFits();
     if (!fits) {
         card_->hide();
         preview_->hide();
     } else if (card_->isHidden()) {
         card_->show();
         if (previewWanted_) {
-            preview_->move(geometry().right() + 8, geometry().top());
+            preview_->SetPicture(card_->Compiler().BitmapCompiledAllways());
             preview_->show();
         }
         activateWindow();
     }
-    actionSaveCard_->setEnabled(fits);
-    actionViewPreview_->setEnabled(fits);
-}
-
-void TFormMain::ActionOpenPictureExecute() {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Открыть изображение"), QString(),
-        QStringLiteral("Все рисунки (*.jpg *.jpeg *.bmp);;BMP (*.bmp);;JPEG (*.jpg *.jpeg)"));
-    if (!fileName.isEmpty()) {
-        RunCommand([&] { OpenPicture(fileName); });
+    for (const char* name : {"ActionSaveCard", "ActionSaveBitmap", "ActionCopyCard",
+                             "ActionCopyBitmap", "ActionViewPreview", "ActionGalleryAdd"}) {
+        Action(name)->setEnabled(fits);
     }
 }
 
-void TFormMain::ActionSaveCardExecute() {
-    const TPXCardCompiler& compiler = card_->Compiler();
-    saveJpg_->SetCard(compiler.BitmapCompiledAllways());
-    if (saveJpg_->exec() != QDialog::Accepted) {
+void TFormMain::UpdateUndoRedo() {
+    Action("ActionUndo")->setEnabled(engine_.CanUndo());
+    Action("ActionRedo")->setEnabled(engine_.CanRedo());
+}
+
+void TFormMain::ShowPicture(const Bitmap24& picture) {
+    if (&picture != &picture_) {
+        picture_ = picture;
+    }
+    imageBackground_->setPixmap(QPixmap::fromImage(ViewOf(picture_)));
+    imageBackground_->resize(picture_.Width(), picture_.Height());
+}
+
+// The brightness/contrast preview: the picture area shows an adjusted copy, and the card is
+// recomposed from it later, while the working picture stays as it is.
+void TFormMain::ShowInView(const Bitmap24& picture) {
+    ShowPicture(picture);
+    QMetaObject::invokeMethod(
+        this, [this] { WMPictureChanged(0, 1); }, Qt::QueuedConnection);
+}
+
+// Centres a picture smaller than the client area, else shifts it by the scroll position. The
+// card lies in the same client coordinates: it moves with the picture when the picture
+// scrolls, and is held within the picture's new bounds.
+void TFormMain::LayoutPicture() {
+    if (layingOut_) {
         return;
     }
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить карточку"),
-        QString::fromStdString(compiler.FileName()) + QStringLiteral(".jpg"),
-        QStringLiteral("JPEG (*.jpg)"));
-    if (!fileName.isEmpty()) {
-        RunCommand([&] { saveJpg_->SaveJpegFile(fileName.toStdString()); });
-    }
-}
+    layingOut_ = true;
+    const QSize size(picture_.Width(), picture_.Height());
+    scrollBox_->SetContentSize(size);
+    const QSize client = scrollBox_->viewport()->size();
+    const QPoint scroll = scrollBox_->ScrollPosition();
+    const int left =
+        size.width() < client.width() ? (client.width() - size.width()) / 2 : -scroll.x();
+    const int top =
+        size.height() < client.height() ? (client.height() - size.height()) / 2 : -scroll.y();
+    imageBackground_->move(left, top);
+    imageSource_ = {&picture_, left, top};
 
-void TFormMain::ActionSwitchTemplatesExecute() {
     TPXCardCompiler& compiler = card_->Compiler();
-    compiler.SetTemplateIndex(compiler.TemplateIndex() == 0 ? 1 : 0);
+    const QPoint moved = scroll - scrolledTo_;
+    scrolledTo_ = scroll;
+    const bool suspended = compiler.Suspended();
+    compiler.BeginUpdate();
+    compiler.SetScrollOffsetX(scroll.x());
+    compiler.SetScrollOffsetY(scroll.y());
+    if (!suspended) {
+        compiler.EndUpdate();
+        if (!moved.isNull()) {
+            compiler.MoveCardTo(compiler.Left() - moved.x(), compiler.Top() - moved.y());
+        }
+    }
+    compiler.SetPictureBounds({left, top, left + size.width(), top + size.height()});
+    layingOut_ = false;
 }
 
-void TFormMain::ActionViewPreviewExecute() {
-    if (preview_->isVisible()) {
-        preview_->hide();
-    } else {
-        preview_->SetPicture(card_->Compiler().BitmapCompiledAllways());
-        preview_->show();
-        activateWindow();
+void TFormMain::RefreshScrollOffsets() {
+    const QPoint scroll = scrollBox_->ScrollPosition();
+    card_->Compiler().SetScrollOffsetX(scroll.x());
+    card_->Compiler().SetScrollOffsetY(scroll.y());
+}
+
+void TFormMain::WMPictureChanged(int newPicture, int onlyCard) {
+    TPXCardCompiler& compiler = card_->Compiler();
+    if (onlyCard != 1) {
+        ShowPicture(engine_.Current());
+        LayoutPicture();
+        UpdateCardActions();
+        UpdateUndoRedo();
     }
-    previewWanted_ = preview_->isVisible();
+    if (newPicture == 1) {
+        compiler.MoveCardBy(-compiler.Left(), -compiler.Top());
+    }
+    compiler.Recompose();
 }
 
 void TFormMain::WMCardComposed() {
     if (preview_->isVisible()) {
         preview_->SetPicture(card_->Compiler().BitmapCompiledAllways());
     }
+}
+
+void TFormMain::WMCardMenu(QPoint screenPoint) {
+    popupMenu_->popup(screenPoint);
+}
+
+void TFormMain::WMCardClick(int x, int y) {
+    CycleCardAttribute(x, y);
 }
 
 void TFormMain::CycleCardAttribute(int x, int y) {
@@ -201,36 +311,149 @@ void TFormMain::CycleCardAttribute(int x, int y) {
     }
 }
 
+void TFormMain::PictureDoubleClick(QPoint cursor) {
+    if (!card_->isVisible()) {
+        return;
+    }
+    RefreshScrollOffsets();
+    TPXCardCompiler& compiler = card_->Compiler();
+    // The card's centre goes under the cursor as far as the picture allows.
+    compiler.MoveCardBy(cursor.x() + imageBackground_->x() - kCardW / 2 - compiler.Left(),
+                        cursor.y() + imageBackground_->y() - kCardH / 2 - compiler.Top());
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imageBackground_ && event->type() == QEvent::MouseButtonDblClick) {
+        PictureDoubleClick(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this &&
+            KeyPreview(static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Every key of the window passes the Alt and Ctrl states on first; the Alt release that ends
+// wheel scaling is swallowed so that it does not open the menu. The arrows move the card and
+// go on to the focused control.
+bool TFormMain::KeyPreview(QKeyEvent* event) {
+    if (event->isAutoRepeat() && event->type() == QEvent::KeyRelease) {
+        return false;
+    }
+    const bool up = event->type() == QEvent::KeyRelease;
+    bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+    bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->key() == Qt::Key_Alt) {
+        alt = !up;
+    }
+    if (event->key() == Qt::Key_Control) {
+        ctrl = !up;
+    }
+    bool swallow = false;
+    RunCommand([&] {
+        const bool resamples = !alt && quick_.AltHeld() && quick_.ScaledWhileAltHeld();
+        if (resamples) {
+            TBusyTask busy(this, QStringLiteral("Масштабирование..."));
+            quick_.SetTaskControl(busy.Control());
+            swallow = quick_.Key(up, alt, ctrl);
+            quick_.SetTaskControl(nullptr);
+        } else {
+            swallow = quick_.Key(up, alt, ctrl);
+        }
+    });
+    quick_.SetTaskControl(nullptr);
+    if (swallow) {
+        UpdateTitle();
+        return true;
+    }
+    if (!up && card_->isVisible()) {
+        const std::pair<int, QPoint> arrows[] = {{Qt::Key_Left, {-1, 0}},
+                                                 {Qt::Key_Up, {0, -1}},
+                                                 {Qt::Key_Right, {1, 0}},
+                                                 {Qt::Key_Down, {0, 1}}};
+        for (const auto& [key, step] : arrows) {
+            if (event->key() == key) {
+                RefreshScrollOffsets();
+                card_->Compiler().MoveCardBy(step.x(), step.y());
+            }
+        }
+    }
+    return false;
+}
+
+void TFormMain::wheelEvent(QWheelEvent* event) {
+    // Alt turns the wheel sideways on some window systems.
+    const QPoint angle = event->angleDelta();
+    wheelRest_ += angle.y() != 0 ? angle.y() : angle.x();
+    event->accept();
+    while (wheelRest_ >= kWheelNotch || wheelRest_ <= -kWheelNotch) {
+        const bool up = wheelRest_ > 0;
+        wheelRest_ -= up ? kWheelNotch : -kWheelNotch;
+        int scroll = 0;
+        RunCommand([&] {
+            TBusyTask busy(this, QStringLiteral("Масштабирование..."));
+            quick_.SetTaskControl(busy.Control());
+            scroll = quick_.Wheel(up);
+            quick_.SetTaskControl(nullptr);
+        });
+        quick_.SetTaskControl(nullptr);
+        if (scroll != 0) {
+            QScrollBar* bar = scrollBox_->verticalScrollBar();
+            bar->setValue(bar->value() + scroll);
+        } else {
+            UpdateTitle();
+        }
+    }
+}
+
+void TFormMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!snapWindow_ || snapping_ || isMaximized() || screen() == nullptr) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QRect area = screen()->availableGeometry();
+    const SnapRect snapped =
+        SnapToWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
+                       {area.x(), area.y(), area.width(), area.height()}, snapZone_);
+    if (snapped.Left != frame.x() || snapped.Top != frame.y()) {
+        snapping_ = true;
+        move(snapped.Left, snapped.Top);
+        snapping_ = false;
+    }
+}
+
 void TFormMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        properties_->move(10, 100);
-        properties_->show();
-        properties_->raise();
-        activateWindow();
+    if (shownOnce_) {
+        return;
     }
+    shownOnce_ = true;
+    properties_->SpinEditCardNumber->setValue(2);
+    LoadSettings();
+    if (settingsFailed_) {
+        return;
+    }
+    properties_->show();
+    properties_->raise();
+    activateWindow();
+    quick_.SetAltHeld(false);
+    quick_.SetCtrlHeld(false);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted()) {
-        properties_->AllowClose();
-        preview_->AllowClose();
-        properties_->close();
-        preview_->close();
-    }
-}
-
-void TFormMain::UpdateTitle() {
-    QString title = QStringLiteral("VX Pixmint Kardwerk");
-    if (!picture_.Empty()) {
-        title += QStringLiteral(" [%1] - [%2x%3]")
-                     .arg(pictureName_)
-                     .arg(picture_.Width())
-                     .arg(picture_.Height());
-    }
-    setWindowTitle(title);
+    // The gallery window's question about unsaved changes comes first once it exists.
+    RunCommand([this] { SaveSettingsAtClose(); });
+    event->accept();
+    help_->close();
+    properties_->AllowClose();
+    preview_->AllowClose();
+    properties_->close();
+    preview_->close();
 }
 
 }  // namespace kw

@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 
 #include "app/QtBitmap.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPath.h"
 
 namespace kw {
 
@@ -16,6 +19,20 @@ TFormPreview::TFormPreview(QWidget* owner)
     imagePreview_->setFrameStyle(QFrame::NoFrame);
     imagePreview_->setGeometry(3, 4, 126, 168);
     imagePreview_->installEventFilter(this);
+}
+
+TFormPreview::~TFormPreview() {
+    try {
+        IniFile file(SettingsPath());
+        if (file.Exists()) {
+            file.Update([this](IniDocument& ini) {
+                settings::Write(ini, settings::Preview::Left, x());
+                settings::Write(ini, settings::Preview::Top, y());
+            });
+        }
+    } catch (...) {
+        // Ending the program: a place that cannot be written is simply not kept.
+    }
 }
 
 void TFormPreview::SetPicture(const Bitmap24& card) {

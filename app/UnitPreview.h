@@ -12,6 +12,8 @@ class TFormPreview : public TFormToolBox {
     Q_OBJECT
 public:
     explicit TFormPreview(QWidget* owner);
+    // Keeps the window's place in the settings file, when there is one.
+    ~TFormPreview() override;
 
     void SetPicture(const Bitmap24& card);
     QLabel* ImagePreview() const { return imagePreview_; }

@@ -1,14 +1,30 @@
+#include <filesystem>
+
 #include <QApplication>
 #include <QMessageBox>
 
 #include "app/Unit1.h"
+#include "app/UnitHelp.h"
 #include "card/RandomGenerator.h"
+#include "settings/HelpPages.h"
+#include "settings/SettingsPath.h"
 
 int main(int argc, char** argv) {
     kw::Randomize();
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kardwerk"));
+    QApplication::setDesktopFileName(QStringLiteral("kardwerk"));
+    const std::filesystem::path exeDir = kw::ExecutableDir();
+    kw::InitSettingsPath(kw::ChooseSettingsPath(exeDir, kw::ProcessEnvironment()));
+    kw::InitHelpDir(kw::ChooseHelpDir(exeDir));
     try {
         kw::TFormMain formMain;
+        const QStringList arguments = QApplication::arguments();
+        std::error_code ec;
+        if (arguments.size() > 1 &&
+            std::filesystem::is_regular_file(arguments.at(1).toStdString(), ec)) {
+            formMain.SetStartFile(arguments.at(1));
+        }
         formMain.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

@@ -14,6 +14,9 @@
 #include "app/TextValidators.h"
 #include "card/Cp1251.h"
 #include "jpeg/JpegDecoder.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPath.h"
 
 namespace kw {
 namespace {
@@ -88,6 +91,27 @@ TFormSaveJpg::TFormSaveJpg(QWidget* parent)
             TrackBarCompressionChange();
         }
     });
+
+    const IniFile file(SettingsPath());
+    if (file.Exists()) {
+        const IniDocument ini = file.Load();
+        trackBarCompression_->setValue(settings::Read(ini, settings::Jpeg::Compression));
+        editComment_->setText(QString::fromStdString(settings::Read(ini, settings::Jpeg::Comment)));
+    }
+}
+
+TFormSaveJpg::~TFormSaveJpg() {
+    try {
+        IniFile file(SettingsPath());
+        if (file.Exists()) {
+            file.Update([this](IniDocument& ini) {
+                settings::Write(ini, settings::Jpeg::Compression, Quality());
+                settings::Write(ini, settings::Jpeg::Comment, editComment_->text().toStdString());
+            });
+        }
+    } catch (...) {
+        // Ending the program: values that cannot be written are simply not kept.
+    }
 }
 
 void TFormSaveJpg::SetCard(const Bitmap24& card) {

@@ -21,7 +21,10 @@ namespace kw {
 class TFormSaveJpg : public QDialog {
     Q_OBJECT
 public:
+    // Takes the quality and the comment from the settings file, when there is one.
     explicit TFormSaveJpg(QWidget* parent = nullptr);
+    // Keeps them there.
+    ~TFormSaveJpg() override;
 
     // The card to be saved; a copy is kept.
     void SetCard(const Bitmap24& card);

@@ -11,7 +11,7 @@
 
 namespace kw {
 
-QPixmap ProgramPicture() {
+QImage ProgramImage() {
     Bitmap24 pattern(TPXCardCompiler::kCardWidth, TPXCardCompiler::kCardHeight);
     for (int y = 0; y < pattern.Height(); ++y) {
         for (int x = 0; x < pattern.Width(); ++x) {
@@ -31,7 +31,11 @@ QPixmap ProgramPicture() {
     a.CardType = TCardType::ctUnique;
     compiler.SetAttributes(a);
     compiler.ComposeFrom(pattern);
-    return QPixmap::fromImage(ToQImage(compiler.BitmapCompiledAllways()));
+    return ToQImage(compiler.BitmapCompiledAllways());
+}
+
+QPixmap ProgramPicture() {
+    return QPixmap::fromImage(ProgramImage());
 }
 
 TFormAbout::TFormAbout(QWidget* owner) : QDialog(owner) {

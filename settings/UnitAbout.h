@@ -12,7 +12,9 @@ public:
 };
 
 // The program's picture: a card composed with the built-in template over a built-in pattern,
-// so that no image file is needed. Also serves as the window icon.
+// so that no image file is needed. Also serves as the window icon and, written out at build
+// time, as the desktop icon.
+QImage ProgramImage();
 QPixmap ProgramPicture();
 
 }  // namespace kw

@@ -1,57 +1,255 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
+#include "app/ScrollBox.h"
 #include "app/Unit1.h"
-#include "card/BmpCodec.h"
+#include "app/UnitPreview.h"
 #include "card/PXCardCompilerControl.h"
-#include "tests/TestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
 namespace {
 
-TEST(MainWindow, OpensAPictureAndDragsTheCard) {
-    test::TempDir dir;
-    Bitmap24 photo(400, 300);
-    for (int y = 0; y < 300; ++y) {
-        for (int x = 0; x < 400; ++x) {
-            photo.Row(y)[3 * x + 2] = static_cast<uint8_t>(x / 2);
-        }
+class MainWindow : public test::GuiTest {
+protected:
+    void Show() {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
     }
-    WriteBmpFile(dir / "photo.bmp", photo);
+    void Open(int width, int height) {
+        form.OpenPicture(test::WritePicture(dir, "photo.bmp", width, height));
+        QApplication::processEvents();
+    }
+    TPXCardCompiler& Compiler() { return form.Card().Compiler(); }
+    QSize PictureSize() {
+        return {form.Engine().Current().Width(), form.Engine().Current().Height()};
+    }
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
+        QWidget* viewport = form.ScrollBox().viewport();
+        const QPointF at(10, 10);
+        QWheelEvent event(at, viewport->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        // As from the window system: an event the viewport ignores goes on to the window.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(viewport, &event);
+        QApplication::processEvents();
+    }
 
     TFormMain form;
-    form.show();
-    form.OpenPicture(QString::fromStdString((dir / "photo.bmp").string()));
-    QApplication::processEvents();
-    EXPECT_TRUE(form.windowTitle().contains(QStringLiteral("[photo.bmp] - [400x300]")));
-    TPXCardCompilerControl& card = form.Card();
-    ASSERT_TRUE(card.isVisible());
-    EXPECT_EQ(card.pos(), QPoint(0, 0));
+};
 
-    QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseMove(&card, QPoint(60, 30));
-    QTest::mouseRelease(&card, Qt::LeftButton, {}, QPoint(60, 30));
-    QApplication::processEvents();
-    EXPECT_EQ(card.Compiler().Left(), 50);
-    EXPECT_EQ(card.pos(), QPoint(50, 20));
-    // The crop follows the card: the red channel of the bare crop is x / 2 of the picture.
-    EXPECT_EQ(card.Compiler().BitmapSource().Row(60)[2], 25);
-
-    const auto* preview = form.findChild<QLabel*>(QStringLiteral("ImagePreview"));
-    ASSERT_NE(preview, nullptr);
-    const QImage shown = preview->pixmap().toImage();
-    EXPECT_EQ(shown.size(), QSize(126, 168));
+TEST_F(MainWindow, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
+    Show();
+    EXPECT_FALSE(form.FilterMenu()->isEnabled());
+    EXPECT_FALSE(form.Action("ActionPictureResize")->isEnabled());
+    Open(100, 100);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("VX Pixmint Kardwerk [photo.bmp] - [100x100]"));
+    EXPECT_FALSE(form.Card().isVisible());
+    EXPECT_FALSE(form.Action("ActionSaveCard")->isEnabled());
+    EXPECT_FALSE(form.Action("ActionGalleryAdd")->isEnabled());
+    EXPECT_TRUE(form.Action("ActionPictureResize")->isEnabled());
+    EXPECT_TRUE(form.FilterMenu()->isEnabled());
 }
 
-TEST(MainWindow, APictureSmallerThanTheCardHidesIt) {
-    test::TempDir dir;
-    WriteBmpFile(dir / "small.bmp", Bitmap24(100, 100));
-    TFormMain form;
-    form.OpenPicture(QString::fromStdString((dir / "small.bmp").string()));
-    EXPECT_FALSE(form.Card().isVisibleTo(&form));
+TEST_F(MainWindow, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWanted) {
+    Show();
+    form.Action("ActionOpenPicture")->isEnabled();
+    Open(300, 200);
+    TPXCardCompilerControl& card = form.Card();
+    ASSERT_TRUE(card.isVisible());
+    // A picture smaller than the client area is centred, and the card sits on its corner.
+    const QPoint corner = form.ImageBackground()->pos();
+    EXPECT_GT(corner.x(), 0);
+    EXPECT_EQ(card.pos(), corner);
+    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 0);
+    EXPECT_TRUE(form.Action("ActionSaveCard")->isEnabled());
+    EXPECT_FALSE(form.Preview().isVisible());  // not wanted yet
+
+    form.Action("ActionViewPreview")->trigger();
+    EXPECT_TRUE(form.Preview().isVisible());
+    Open(100, 100);
+    EXPECT_FALSE(form.Preview().isVisible());
+    Open(300, 200);
+    EXPECT_TRUE(form.Preview().isVisible());  // still wanted
+}
+
+TEST_F(MainWindow, DragArrowsAndDoubleClickKeepTheCardOnThePicture) {
+    Show();
+    Open(300, 200);
+    TPXCardCompilerControl& card = form.Card();
+    const QPoint corner = form.ImageBackground()->pos();
+
+    // Dragged far right and down: the card stops at the picture's edges.
+    QTest::mousePress(&card, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseMove(&card, {400, 300});
+    QTest::mouseRelease(&card, Qt::LeftButton, {}, {400, 300});
+    EXPECT_EQ(card.pos(), corner + QPoint(300 - 126, 200 - 168));
+    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 300 - 126);
+
+    // Right at the right edge: the card stays, the crop is taken again.
+    const int composed = Compiler().Left();
+    QTest::keyClick(&form, Qt::Key_Right);
+    EXPECT_EQ(Compiler().Left(), composed);
+    QTest::keyClick(&form, Qt::Key_Left);
+    QTest::keyClick(&form, Qt::Key_Up);
+    EXPECT_EQ(card.pos(), corner + QPoint(300 - 127, 200 - 169));
+    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 300 - 127);
+    EXPECT_EQ(Compiler().BitmapSource().Row(0)[1], 200 - 169);
+
+    // A double-click near the corner puts the card on the corner; in the middle it centres it.
+    QTest::mouseDClick(form.ImageBackground(), Qt::LeftButton, {}, {20, 20});
+    EXPECT_EQ(card.pos(), corner);
+    QTest::mouseDClick(form.ImageBackground(), Qt::LeftButton, {}, {150, 100});
+    EXPECT_EQ(card.pos(), corner + QPoint(150 - 63, 100 - 84));
+}
+
+TEST_F(MainWindow, TheCardScrollsWithAPictureLargerThanTheWindow) {
+    Show();
+    Open(1500, 1200);
+    TPXCardCompilerControl& card = form.Card();
+    EXPECT_EQ(card.pos(), QPoint(0, 0));
+    QScrollBar* bar = form.ScrollBox().horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(100);
+    QApplication::processEvents();
+    // The card moved with the picture: the same crop, 100 pixels further left on screen.
+    EXPECT_EQ(form.ImageBackground()->x(), -100);
+    EXPECT_EQ(card.pos(), QPoint(-100, 0));
+    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 0);
+
+    // Dragged to the right edge of the scrolled picture: content x 1500 - 126.
+    QTest::mousePress(&card, Qt::LeftButton, {}, {10, 10});
+    QTest::mouseMove(&card, {3000, 10});
+    QTest::mouseRelease(&card, Qt::LeftButton, {}, {3000, 10});
+    EXPECT_EQ(card.x(), 1500 - 126 - 100);
+    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], static_cast<uint8_t>(1500 - 126));
+
+    // The wheel without Alt scrolls by 25 pixels and leaves the picture alone.
+    QScrollBar* vertical = form.ScrollBox().verticalScrollBar();
+    Wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(vertical->value(), 25);
+    Wheel(120, Qt::NoModifier);
+    EXPECT_EQ(vertical->value(), 0);
+    EXPECT_EQ(PictureSize(), QSize(1500, 1200));
+}
+
+TEST_F(MainWindow, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
+    Show();
+    Open(400, 300);
+    QTest::keyClick(&form, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(PictureSize(), QSize(408, 306));
+    EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("-> (408x306)")));
+    QTest::keyClick(&form, Qt::Key_F3);
+    EXPECT_EQ(PictureSize(), QSize(400, 300));
+    EXPECT_EQ(form.Engine().HistoryCount(), 2);
+    form.Action("ActionUndo")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(PictureSize(), QSize(400, 300));
+    EXPECT_FALSE(form.Action("ActionUndo")->isEnabled());
+    EXPECT_TRUE(form.Action("ActionRedo")->isEnabled());
+
+    // Alt + three notches up: fast previews, then one resample when Alt is released, which
+    // is swallowed.
+    QTest::keyPress(&form, Qt::Key_Alt, Qt::AltModifier);
+    for (int i = 0; i < 3; ++i) {
+        Wheel(120, Qt::AltModifier);
+    }
+    EXPECT_TRUE(form.QuickScaling().ScaledWhileAltHeld());
+    const QSize reached = PictureSize();
+    EXPECT_GT(reached.width(), 400);
+    int released = 0;
+    struct Spy : QObject {
+        int* count;
+        explicit Spy(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            *count += e->type() == QEvent::KeyRelease;
+            return false;
+        }
+    } spy(&released);
+    form.installEventFilter(&spy);
+    QTest::keyRelease(&form, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(released, 0);
+    EXPECT_FALSE(form.QuickScaling().AltHeld());
+    EXPECT_EQ(PictureSize(), reached);
+    EXPECT_EQ(form.Engine().HistoryCount(), 2);  // the redo entry went, the run made one
+    form.Action("ActionUndo")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(PictureSize(), QSize(400, 300));
+}
+
+TEST_F(MainWindow, UndoRedoAndResetWithItsQuestion) {
+    Show();
+    Open(400, 300);
+    form.Action("ActionPictureInvert")->trigger();
+    form.Action("ActionPictureInvert")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Engine().HistoryCount(), 3);
+    EXPECT_EQ(form.ViewPicture().Row(0)[2], 90);
+    form.Action("ActionUndo")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form.ViewPicture().Row(0)[2], 255 - 90);
+    EXPECT_TRUE(form.Action("ActionRedo")->isEnabled());
+
+    test::OnNextModal([](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("Вернуть исходное изображение?"));
+        message->button(QMessageBox::No)->click();
+    });
+    form.Action("ActionImageReset")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Engine().HistoryCount(), 3);
+
+    test::OnNextModal(
+        [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+    form.Action("ActionImageReset")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Engine().HistoryCount(), 1);
+    EXPECT_EQ(form.ViewPicture().Row(0)[2], 90);
+    EXPECT_FALSE(form.Action("ActionUndo")->isEnabled());
+    EXPECT_FALSE(form.Action("ActionRedo")->isEnabled());
+}
+
+TEST_F(MainWindow, ActionsDoNothingWhileSuspended) {
+    Show();
+    Open(400, 300);
+    form.WMSuspendActions();
+    QTest::keyClick(&form, Qt::Key_F4);
+    form.Action("ActionPictureInvert")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form.Engine().HistoryCount(), 1);
+    form.WMResumeActions();
+    QTest::keyClick(&form, Qt::Key_F4);
+    EXPECT_EQ(PictureSize(), QSize(408, 306));
+}
+
+TEST_F(MainWindow, ErrorsEndTheCommandInAMessageBox) {
+    Show();
+    std::filesystem::path bad = dir / "bad.jpg";
+    { std::ofstream(bad) << "not a picture"; }
+    QString shown;
+    test::OnNextModal([&shown](QWidget* box) {
+        shown = qobject_cast<QMessageBox*>(box)->text();
+        box->close();
+    });
+    form.RunCommand([&] { form.OpenPicture(QString::fromStdString(bad.string())); });
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(form.PictureLoaded());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("VX Pixmint Kardwerk"));
 }
 
 }  // namespace

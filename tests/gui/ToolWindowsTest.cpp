@@ -14,12 +14,12 @@
 #include "app/UnitPreview.h"
 #include "card/BmpCodec.h"
 #include "card/PXCardCompilerControl.h"
-#include "tests/TestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
 namespace {
 
-class ToolWindows : public ::testing::Test {
+class ToolWindows : public test::GuiTest {
 protected:
     void SetUp() override {
         WriteBmpFile(dir / "photo.bmp", Bitmap24(300, 200));
@@ -30,7 +30,6 @@ protected:
     TFormCardProperties& Props() { return form.CardProperties(); }
     TPXCardCompiler& Compiler() { return form.Card().Compiler(); }
 
-    test::TempDir dir;
     TFormMain form;
 };
 
@@ -69,6 +68,7 @@ TEST_F(ToolWindows, CodeFieldsTakeOnlyDigitsAndCapitals) {
     QTest::keyClicks(Props().EditSetName, QStringLiteral("ab-1"));
     EXPECT_EQ(Props().EditSetName->text(), QStringLiteral("AB1"));
     EXPECT_EQ(Compiler().SerieName(), "AB1");
+    Props().EditGameNumber->clear();
     Props().EditGameNumber->insert(QStringLiteral("x y"));  // as a paste would
     EXPECT_EQ(Props().EditGameNumber->text(), QStringLiteral("XY"));
     EXPECT_EQ(Compiler().GameNumber(), "XY");
@@ -94,6 +94,7 @@ TEST_F(ToolWindows, CompactLayoutKeepsTheValues) {
 }
 
 TEST_F(ToolWindows, ClosingAToolWindowEndsTheProgramThroughTheMainWindow) {
+    form.Action("ActionViewPreview")->trigger();
     EXPECT_FALSE(form.Preview().close());  // refused while the program runs
     EXPECT_TRUE(form.Preview().isVisible());
     QTest::keyClick(&Props(), Qt::Key_F4, Qt::AltModifier);
@@ -104,6 +105,8 @@ TEST_F(ToolWindows, ClosingAToolWindowEndsTheProgramThroughTheMainWindow) {
 }
 
 TEST_F(ToolWindows, EscapeHidesThePreview) {
+    form.Action("ActionViewPreview")->trigger();
+    ASSERT_TRUE(form.Preview().isVisible());
     QTest::keyClick(&form.Preview(), Qt::Key_Escape);
     EXPECT_FALSE(form.Preview().isVisible());
 }

@@ -1,0 +1,30 @@
+#include "app/TActionShortcut.h"
+
+#include <QAction>
+
+namespace kw {
+
+TActionShortcut::TActionShortcut(QAction* action, const DesignedAction& design,
+                                 std::string formName)
+    : action_(action), design_(design), formName_(std::move(formName)) {
+    action_->setObjectName(
+        QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
+    action_->setText(
+        QString::fromUtf8(design.caption.data(), static_cast<qsizetype>(design.caption.size())));
+    action_->setProperty(
+        "category",
+        QString::fromUtf8(design.category.data(), static_cast<qsizetype>(design.category.size())));
+    action_->setProperty("tag", design.tag);
+    SetShortCut(TextToShortCut(design.keyText));
+}
+
+TShortCut TActionShortcut::ShortCut() const {
+    return TextToShortCut(action_->shortcut().toString(QKeySequence::PortableText).toStdString());
+}
+
+void TActionShortcut::SetShortCut(TShortCut shortCut) {
+    action_->setShortcut(QKeySequence::fromString(
+        QString::fromStdString(ShortCutToPortableText(shortCut)), QKeySequence::PortableText));
+}
+
+}  // namespace kw
