@@ -1,0 +1,179 @@
+#!/bin/bash
+# Times kardwerk-cli side by side with ImageMagick and libvips on the same photo-like pictures,
+# with the same thread count, and prints the times and the ratios.
+#
+#   bench/compare-peers.sh [path/to/kardwerk-cli]
+#
+# Environment: THREADS (default: all cores), RUNS (best of, default 3), WORK (scratch folder,
+# default a fresh folder in /dev/shm or /tmp, removed afterwards), KARDWERK_CLI.
+# Installs imagemagick and libvips-tools from Debian when they are missing (needs root or sudo).
+#
+# Each program reads and writes its own uncompressed format: kardwerk-cli 24-bit BMP, libvips
+# its .v files, ImageMagick BMP. The "read + write" row shows what that costs each of them;
+# the last column gives, for operations that keep the size, libvips' time for the operation
+# alone against ours (each total less the program's own read + write).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+cli=${1:-${KARDWERK_CLI:-}}
+if [ -z "$cli" ]; then
+    for candidate in "$here"/../build*/cli/kardwerk-cli; do
+        [ -x "$candidate" ] && cli=$candidate && break
+    done
+fi
+[ -x "${cli:-}" ] || { echo "kardwerk-cli not found; give its path" >&2; exit 2; }
+
+threads=${THREADS:-$(nproc)}
+runs=${RUNS:-3}
+
+install_peers() {
+    local missing=()
+    command -v vips > /dev/null || missing+=(libvips-tools)
+    command -v convert-im6.q16 > /dev/null || command -v convert > /dev/null ||
+        missing+=(imagemagick)
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get install -y -q "${missing[@]}" > /dev/null
+}
+install_peers
+im=$(command -v convert-im6.q16 || command -v convert)
+
+if [ -n "${WORK:-}" ]; then
+    work=$WORK
+    mkdir -p "$work"
+else
+    base=/tmp
+    [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+    work=$(mktemp -d "$base/kardwerk-peers.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
+
+export OMP_NUM_THREADS=$threads MAGICK_THREAD_LIMIT=$threads VIPS_CONCURRENCY=$threads
+
+# Photo-like pictures: plasma clouds (smooth areas, soft edges) with a little sensor grain.
+make_picture() {
+    local w=$1 h=$2 name=$3
+    [ -f "$work/$name.bmp" ] && return
+    "$im" -seed 7 -size "${w}x${h}" plasma:fractal -blur 0x1 -attenuate 0.25 +noise Gaussian \
+        -depth 8 -type TrueColor "BMP3:$work/$name.bmp"
+    vips copy "$work/$name.bmp" "$work/$name.v" 2> /dev/null ||
+        { "$im" "$work/$name.bmp" -depth 8 "$work/$name.ppm" && vips copy "$work/$name.ppm" "$work/$name.v"; }
+}
+
+# Best wall time in seconds of the command over $runs runs (a single run when it is slow).
+best_time() {
+    local best="" t start end
+    for ((i = 0; i < runs; i++)); do
+        start=$(date +%s%N)
+        "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; echo "nan"; return; }
+        end=$(date +%s%N)
+        t=$(((end - start) / 1000000))
+        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+        [ "$t" -gt 5000 ] && break
+    done
+    awk -v ms="$best" 'BEGIN { printf "%.3f", ms / 1000 }'
+}
+
+# The kernel of a filter as a matrix file for vips and a kernel string for ImageMagick.
+kernel_files() {
+    local name=$1
+    shift
+    "$cli" filter unused "$name" --print-kernel "$@" > "$work/$name.mat"
+    awk 'NR == 1 { printf "%sx%s:", $1, $2; next }
+         { for (i = 1; i <= NF; i++) printf "%s%s", (n++ ? "," : ""), $i }' \
+        "$work/$name.mat" > "$work/$name.im"
+}
+
+declare -A io
+# row LABEL PICTURE OURS VIPS MAGICK: PICTURE names the read + write times to take off for the
+# last column, or is "-" when the output differs in size from the input.
+row() {
+    local label=$1 pic=$2 ours=$3 vips=$4 magick=$5
+    local io_o=-1 io_v=-1
+    if [ "$pic" != "-" ]; then io_o=${io[$pic,ours]}; io_v=${io[$pic,vips]}; fi
+    awk -v l="$label" -v o="$ours" -v v="$vips" -v m="$magick" \
+        -v io_o="$io_o" -v io_v="$io_v" 'BEGIN {
+        if (o + 0 <= 0) { printf "%-44s failed\n", l; exit }
+        alone = (io_o >= 0 && o - io_o > 0.001 && v - io_v > 0) ? sprintf("%.2f", (v - io_v) / (o - io_o)) : "-"
+        printf "%-44s %8.3f %8.3f %8.3f %9.2f %9.2f %9s\n", l, o, v, m, v / o, m / o, alone
+    }'
+}
+
+measure_io() {
+    local pic=$1
+    io[$pic,ours]=$(best_time "$cli" adjust "$work/$pic.bmp" -o "$work/out.bmp" --brightness 0 \
+        --threads "$threads")
+    io[$pic,vips]=$(best_time vips copy "$work/$pic.v" "$work/out.v")
+    io[$pic,magick]=$(best_time "$im" "$work/$pic.bmp" "BMP3:$work/out-im.bmp")
+    row "read + write $pic (no operation)" - "${io[$pic,ours]}" "${io[$pic,vips]}" \
+        "${io[$pic,magick]}"
+}
+
+echo "Generating pictures in $work ..." >&2
+make_picture 6000 4000 p6000
+make_picture 4000 3000 p4000
+make_picture 2000 1500 p2000
+make_picture 1000 750 p1000
+kernel_files gaussian-blur --radius 5
+kernel_files blur
+
+echo "kardwerk-cli: $cli; threads: $threads; best of $runs runs; times in seconds"
+printf "%-44s %8s %8s %8s %9s %9s %9s\n" case ours vips magick vips/ours magick/ours "op alone"
+for pic in p6000 p4000 p2000 p1000; do measure_io "$pic"; done
+
+has_resize=1
+"$cli" resize --help > /dev/null 2>&1 || has_resize=0
+
+resize_case() {
+    local label=$1 pic=$2 w=$3 h=$4 method=$5 vkernel=$6 scale=$7 imfilter=$8
+    row "$label" - \
+        "$(best_time "$cli" resize "$work/$pic.bmp" -o "$work/out.bmp" --width "$w" --height "$h" \
+            --method "$method" --threads "$threads")" \
+        "$(best_time vips resize "$work/$pic.v" "$work/out.v" "$scale" --kernel "$vkernel")" \
+        "$(best_time "$im" "$work/$pic.bmp" -filter "$imfilter" -resize "${w}x${h}!" \
+            "BMP3:$work/out-im.bmp")"
+}
+
+transform_case() {
+    local label=$1 method=$2 interpolate=$3
+    row "$label" - \
+        "$(best_time "$cli" resize "$work/p2000.bmp" -o "$work/out.bmp" --width 3000 \
+            --height 2250 --method "$method" --threads "$threads")" \
+        "$(best_time vips affine "$work/p2000.v" "$work/out.v" "1.5 0 0 1.5" \
+            --interpolate "$interpolate")" \
+        "$(best_time "$im" "$work/p2000.bmp" -interpolate "$interpolate" \
+            -interpolative-resize '3000x2250!' "BMP3:$work/out-im.bmp")"
+}
+
+if [ "$has_resize" -eq 1 ]; then
+    resize_case "Lanczos3 6000x4000 -> 3000x2000" p6000 3000 2000 lanczos3 lanczos3 0.5 Lanczos
+    resize_case "Lanczos3 1000x750 -> 4000x3000" p1000 4000 3000 lanczos3 lanczos3 4 Lanczos
+    resize_case "Mitchell 6000x4000 -> 1500x1000" p6000 1500 1000 mitchell mitchell 0.25 Mitchell
+    transform_case "bilinear transform 2000x1500 -> 3000x2250" bilinear bilinear
+    transform_case "bicubic transform 2000x1500 -> 3000x2250" bicubic bicubic
+else
+    echo "(kardwerk-cli has no resize command: the resampling cases are left out)"
+fi
+
+filter_case() {
+    local label=$1 name=$2
+    shift 2
+    row "$label" p4000 \
+        "$(best_time "$cli" filter "$work/p4000.bmp" -o "$work/out.bmp" "$name" "$@" \
+            --threads "$threads")" \
+        "$(best_time vips conv "$work/p4000.v" "$work/out.v" "$work/$name.mat" \
+            --precision integer)" \
+        "$(best_time "$im" "$work/p4000.bmp" -define 'convolve:scale=!' \
+            -morphology Convolve "$(cat "$work/$name.im")" "BMP3:$work/out-im.bmp")"
+}
+filter_case "Gaussian Blur r 5.0 (23x23) 4000x3000" gaussian-blur --radius 5
+filter_case "Blur (3x3) 4000x3000" blur
+
+# Brightness 20 then contrast 30: one byte table for us, a linear map of about the same effect
+# for the peers.
+row "brightness/contrast 6000x4000" p6000 \
+    "$(best_time "$cli" adjust "$work/p6000.bmp" -o "$work/out.bmp" --brightness 20 \
+        --contrast 30 --threads "$threads")" \
+    "$(best_time vips linear "$work/p6000.v" "$work/out.v" 1.3 20 --uchar)" \
+    "$(best_time "$im" "$work/p6000.bmp" -brightness-contrast 10x30 "BMP3:$work/out-im.bmp")"
