@@ -32,7 +32,13 @@ struct Size {
 
 // Odd sizes: narrower and lower than the kernels, one vector and a bit, several blocks.
 const Size kSizes[] = {{1, 1}, {2, 3}, {5, 4}, {17, 9}, {33, 7}, {70, 41}};
-const SimdLevel kLevels[] = {SimdLevel::Sse2, SimdLevel::Avx2};
+// Every level this processor runs.
+std::vector<SimdLevel> Levels() {
+    if (BestSimdLevel() == SimdLevel::Avx2) {
+        return {SimdLevel::Sse2, SimdLevel::Avx2};
+    }
+    return {SimdLevel::Sse2};
+}
 
 Bitmap32 Fast(const IntKernelView& k, const Bitmap32& src, SimdLevel level,
               const TaskControl* control = nullptr) {
@@ -86,7 +92,7 @@ TEST(ConvolvePixels, EveryFilterKernelMatchesThePlainConvolution) {
         for (size_t f = 0; f < filters.size(); ++f) {
             const IntKernelView k = filters[f]->KernelView();
             const Bitmap32 expected = RefConvolve(k, src);
-            for (const SimdLevel level : kLevels) {
+            for (const SimdLevel level : Levels()) {
                 ASSERT_TRUE(Fast(k, src, level) == expected)
                     << "filter " << f << ", " << size.w << " x " << size.h << ", level "
                     << static_cast<int>(level);
@@ -125,7 +131,7 @@ TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
             const Bitmap32 src = RandomPicture32(size.w, size.h, rng());
             const Bitmap32 expected = RefConvolve(k, src);
             const Bitmap24 expected24 = ToBitmap24(expected);
-            for (const SimdLevel level : kLevels) {
+            for (const SimdLevel level : Levels()) {
                 ASSERT_TRUE(Fast(k, src, level) == expected)
                     << c.w << " x " << c.h << " kernel on " << size.w << " x " << size.h;
                 ASSERT_TRUE(Fast24(k, ToBitmap24(src), level).SamePixels(expected24))
