@@ -66,7 +66,6 @@ TEST_F(MainWindow, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
 
 TEST_F(MainWindow, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWanted) {
     Show();
-    form.Action("ActionOpenPicture")->isEnabled();
     Open(300, 200);
     TPXCardCompilerControl& card = form.Card();
     ASSERT_TRUE(card.isVisible());

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "app/ScreenSnap.h"
+
+namespace kw {
+namespace {
+
+TEST(ScreenSnap, EdgesCloserThanTheZoneGoOnTheWorkArea) {
+    const SnapRect area{0, 24, 1920, 1056};  // a panel along the top
+    struct Case {
+        const char* name;
+        SnapRect window;
+        int zone;
+        int left, top;
+    };
+    const Case cases[] = {
+        {"near left and top", {15, 39, 640, 480}, 16, 0, 24},
+        {"exactly the zone away stays", {16, 40, 640, 480}, 16, 16, 40},
+        {"right and bottom edges", {1920 - 640 - 10, 1080 - 480 - 5, 640, 480}, 16, 1280, 600},
+        {"beyond the edge comes back", {-8, 30, 640, 480}, 16, 0, 24},
+        {"a move to 0, 0 is left alone", {0, 0, 640, 480}, 16, 0, 0},
+        {"zone 0 never snaps", {3, 30, 640, 480}, 0, 3, 30},
+        {"middle of the screen", {500, 300, 640, 480}, 16, 500, 300},
+    };
+    for (const Case& c : cases) {
+        const SnapRect r = SnapToWorkArea(c.window, area, c.zone);
+        EXPECT_EQ(r.Left, c.left) << c.name;
+        EXPECT_EQ(r.Top, c.top) << c.name;
+        EXPECT_EQ(r.Width, c.window.Width) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kw

@@ -1,0 +1,124 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "app/Unit1.h"
+#include "app/UnitCardProperties.h"
+#include "app/UnitPreview.h"
+#include "card/PXCardCompilerControl.h"
+#include "jpeg/UnitSaveJpg.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace kw {
+namespace {
+
+using Settings = test::GuiTest;
+
+TEST_F(Settings, FirstRunOpensCentredAndLeavesTheFileBehind) {
+    ASSERT_FALSE(std::filesystem::exists(SettingsFile()));
+    {
+        TFormMain form;
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(form.size(), QSize(640, 480));
+        const QRect screen = form.screen()->geometry();
+        EXPECT_EQ(form.x(), (screen.width() - 640) / 2);
+        EXPECT_EQ(form.y(), (screen.height() - 480) / 2);
+        EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+        EXPECT_EQ(form.SaveJpg().Quality(), 70);  // no file when the dialog was made
+        form.close();
+    }
+    const IniFile ini(SettingsFile());
+    EXPECT_EQ(settings::Read(ini, settings::Window::Width), 640);
+    EXPECT_EQ(ini.ReadString("Properties", "GameNumber", ""), "NA");
+    EXPECT_EQ(settings::Read(ini, settings::Jpeg::Compression), 70);
+}
+
+TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
+    const QString picture = test::WritePicture(dir, "photo.bmp", 300, 200);
+    {
+        TFormMain form;
+        form.show();
+        QApplication::processEvents();
+        form.resize(700, 500);
+        form.move(30, 40);
+        TFormCardProperties& p = form.CardProperties();
+        p.EditGameName1->setText(QStringLiteral("Ёжик"));
+        p.EditSetName->setText(QStringLiteral("SET1"));
+        p.SpinEditCardNumber->setValue(7);
+        p.CBLightFrame->setChecked(true);
+        p.RBUnique->setChecked(true);
+        p.EditGameNumber->setText(QStringLiteral("4711"));
+        p.SetShrinked(true);
+        p.move(15, 25);
+        form.Action("ActionSwitchTemplates")->trigger();
+        form.OpenPicture(picture);
+        QApplication::processEvents();
+        form.Action("ActionViewPreview")->trigger();
+        form.Preview().move(500, 60);
+        form.QuickScaling().Settings() = {false, 7, 9};
+        form.SaveJpg().SetQuality(93);
+        form.SaveJpg().SetComment(QStringLiteral("Комментарий"));
+        form.close();
+    }
+    TFormMain form;
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), QSize(700, 500));
+    EXPECT_EQ(form.pos(), QPoint(30, 40));
+    const TPXCardCompiler& c = form.Card().Compiler();
+    EXPECT_EQ(c.GameName(), "\xA8\xE6\xE8\xEA");
+    EXPECT_EQ(c.SerieName(), "SET1");
+    EXPECT_EQ(c.CardNumber(), 7);
+    EXPECT_TRUE(c.BorderLignt());
+    EXPECT_EQ(c.CardType(), TCardType::ctUnique);
+    EXPECT_TRUE(form.CardProperties().RBUnique->isChecked());
+    EXPECT_EQ(c.GameNumber(), "4711");
+    EXPECT_EQ(c.TemplateIndex(), 1);
+    EXPECT_TRUE(form.CardProperties().Shrinked());
+    EXPECT_EQ(form.CardProperties().pos(), QPoint(15, 25));
+    EXPECT_EQ(form.Preview().pos(), QPoint(500, 60));
+    EXPECT_EQ(form.QuickScaling().Settings().PerCent, false);
+    EXPECT_EQ(form.QuickScaling().Settings().Multiplier, 7);
+    EXPECT_EQ(form.QuickScaling().Settings().Filter, 9);
+    EXPECT_EQ(form.SaveJpg().Quality(), 93);
+    EXPECT_EQ(form.SaveJpg().Comment(), QStringLiteral("Комментарий"));
+    // The preview was wanted: it comes back with the first picture that fits.
+    form.OpenPicture(picture);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.Preview().isVisible());
+}
+
+TEST_F(Settings, AFileThatCannotBeCreatedEndsTheProgram) {
+    // A file where the settings folder should be: nothing can be created under it.
+    { std::ofstream(dir / "blocked") << "x"; }
+    InitSettingsPath(dir / "blocked" / "Kardwerk.ini");
+    QString shown;
+    test::OnNextModal([&shown](QWidget* box) {
+        shown = qobject_cast<QMessageBox*>(box)->text();
+        qobject_cast<QMessageBox*>(box)->accept();
+    });
+    TFormMain form;
+    form.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(shown,
+              QStringLiteral("Невозможно создать файл настроек!\nЗавершение работы приложения."));
+    EXPECT_TRUE(form.SettingsFailed());
+    EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace kw
