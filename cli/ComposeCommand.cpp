@@ -12,6 +12,7 @@
 #include "card/KwError.h"
 #include "card/PictureFile.h"
 #include "card/PXCardCompiler.h"
+#include "cli/CliText.h"
 #include "jpeg/TIJLCompressor.h"
 
 namespace kw::cli {
@@ -43,20 +44,6 @@ struct ComposeOptions {
 
 const std::map<std::string, TCardType> kCardTypes = {
     {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
-
-// Converts a text argument to Windows-1251 and checks the length the card's edit fields allow.
-std::string CardText(const std::string& utf8, const char* what, size_t maxLength) {
-    std::string text;
-    try {
-        text = cp1251::FromUtf8(utf8);
-    } catch (const Error& e) {
-        throw Error(std::string(what) + ": " + e.what());
-    }
-    if (text.size() > maxLength) {
-        throw Error(std::string(what) + ": не более " + std::to_string(maxLength) + " символов");
-    }
-    return text;
-}
 
 bool WantsBmp(const std::filesystem::path& output) {
     std::string ext = output.extension().string();
