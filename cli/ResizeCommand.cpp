@@ -6,12 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "card/BmpCodec.h"
 #include "card/KwError.h"
 #include "card/PictureFile.h"
+#include "cli/PictureOutput.h"
 #include "editing/TaskControl.h"
 #include "editing/UnitMakerEngine.h"
-#include "jpeg/TIJLCompressor.h"
 
 namespace kw::cli {
 namespace {
@@ -49,25 +48,13 @@ int MethodNumber(const std::string& text) {
     throw CLI::ValidationError("--method", "unknown method '" + text + "'");
 }
 
-bool EndsInJpg(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".jpg";
-}
-
 void RunResize(const ResizeOptions& o) {
     const int method = MethodNumber(o.method);
     const Bitmap24 picture = ReadPictureFile(o.input);
     TaskControl control;
     control.Threads = o.threads;
-    const Bitmap24 result = ResamplePicture(picture, o.width, o.height, method, &control);
-    if (EndsInJpg(o.output)) {
-        TIJLCompressor writer;
-        SaveJpegFile(writer, result, "", o.quality, o.output, 0);
-    } else {
-        WriteBmpFile(o.output, result);
-    }
+    Bitmap24 result = ResamplePicture(picture, o.width, o.height, method, &control);
+    WriteOutputPicture(o.output, result, o.quality);
 }
 
 }  // namespace
