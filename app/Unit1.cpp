@@ -47,9 +47,6 @@ TFormMain::TFormMain(QWidget* parent)
     setWindowIcon(QIcon(ProgramPicture()));
     resize(662, 525);
     setMinimumSize(320, 240);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
 
     CreatePictureArea();
     saveJpg_ = new TFormSaveJpg(this);
