@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/CatalogueSite.h"
 #include "catalogue/InternetSession.h"
 #include "catalogue/TRecieveThread.h"
 
 namespace kw {
-
-// The catalogue site's game-page base address until the settings name another: a placeholder
-// on a reserved domain, so that an unconfigured search ends with "no connection" instead of
-// asking some unrelated site.
-inline constexpr const char* kDefaultCatalogueBaseUrl = "http://kardwerk.example/games/";
 
 struct IdSearchOptions {
     // A page address is this base followed directly by the ID in decimal.

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/CatalogueSite.h"
+
 namespace kw::settings {
 
 // Every section and key of Kardwerk.ini with its type and default. Windows read and write
@@ -144,7 +146,7 @@ inline std::string ShortcutKey(int n) {
 namespace Catalogue {
 // Where the ID search looks up game pages: the base followed directly by the ID. A placeholder
 // until the user names the real site.
-inline constexpr StringKey BaseUrl{"Catalogue", "BaseUrl", "http://kardwerk.example/games/"};
+inline constexpr StringKey BaseUrl{"Catalogue", "BaseUrl", kDefaultCatalogueBaseUrl};
 }  // namespace Catalogue
 
 // Typed access, for IniFile (one file operation per call) and IniDocument (inside an Update).
