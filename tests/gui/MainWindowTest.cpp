@@ -11,10 +11,12 @@
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWheelEvent>
 
 #include "app/ScrollBox.h"
 #include "app/Unit1.h"
+#include "app/UnitHelp.h"
 #include "app/UnitPreview.h"
 #include "card/PXCardCompilerControl.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -249,6 +251,27 @@ TEST_F(MainWindow, ErrorsEndTheCommandInAMessageBox) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_FALSE(form.PictureLoaded());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("VX Pixmint Kardwerk"));
+}
+
+TEST_F(MainWindow, HelpShowsOurPageOrSaysItIsMissing) {
+    Show();
+    InitHelpDir(test::DataDir().parent_path().parent_path() / "resources" / "help");
+    form.Action("ActionHelp")->trigger();
+    ASSERT_NE(form.HelpWindow(), nullptr);
+    EXPECT_TRUE(form.HelpWindow()->isVisible());
+    EXPECT_TRUE(
+        form.HelpWindow()->Browser()->source().path().endsWith(QStringLiteral("/Pixwerk.html")));
+    EXPECT_TRUE(form.HelpWindow()->Browser()->toPlainText().contains(QStringLiteral("Ctrl+O")));
+
+    InitHelpDir(dir.Path());
+    QString shown;
+    test::OnNextModal([&shown](QWidget* box) {
+        shown = qobject_cast<QMessageBox*>(box)->text();
+        box->close();
+    });
+    form.Action("ActionHelp")->trigger();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Отсутствует файл справки")))
+        << shown.toStdString();
 }
 
 }  // namespace
