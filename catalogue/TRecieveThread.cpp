@@ -57,9 +57,12 @@ void TRecieveThread::Execute() {
     } catch (...) {
         normal = false;
     }
+    // Set before the closing message: the owner may read it as soon as the message arrives.
     failed_ = !normal;
-    if (normal) {
-        Post(DoneMessage, 0);
+    try {
+        Post(normal ? DoneMessage : ErrorMessage, 0);
+    } catch (...) {
+        // The owner's poster failed; nothing can be reported and nothing may leave the thread.
     }
     finished_.store(true);
 }
@@ -67,7 +70,6 @@ void TRecieveThread::Execute() {
 bool TRecieveThread::Fetch() {
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
-        Post(ErrorMessage, 0);
         return false;
     }
     const InternetOptions& options = internet_.Options();
@@ -105,7 +107,6 @@ bool TRecieveThread::Fetch() {
     // fails. Only the first counts as opened.
     opened_ = opened_ || code == CURLE_OK;
     if (!opened_) {
-        Post(ErrorMessage, 0);
         return false;
     }
     if (!stopped_) {

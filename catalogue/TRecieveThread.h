@@ -18,7 +18,7 @@ using PostMessageFn = std::function<void(uint32_t message, int32_t wParam, int64
 // Fetches one web address into memory on a thread of its own and reports by posting messages:
 // ProgressMessage after every read (lParam = bytes read, 0 for the final empty read),
 // DoneMessage when the fetch ended normally, ErrorMessage when the address could not be
-// opened. Only http and https are fetched, redirects included.
+// opened or the page could not be kept. Only http and https are fetched, redirects included.
 class TRecieveThread {
 public:
     // Created suspended, with the defaults below; the session must outlive the thread.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "catalogue/PostedMessageQueue.h"
@@ -157,6 +158,28 @@ TEST_F(Fetch, AddressesThatCannotBeOpenedPostOnlyTheError) {
         EXPECT_EQ(messages[0].Message, kError);
         EXPECT_TRUE(thread->Failed());
         EXPECT_TRUE(thread->Received().empty());
+    }
+}
+
+// The owner reads Failed() while handling the closing message, which may be before the thread ends.
+TEST_F(Fetch, OutcomeIsKnownWhenTheClosingMessageIsPosted) {
+    server.Serve("/page", {200, "page"});
+    for (const std::string& url : {server.Url("/page"), std::string("not an address")}) {
+        SCOPED_TRACE(url);
+        std::vector<std::pair<uint32_t, bool>> closing;
+        thread = std::make_unique<TRecieveThread>(internet);
+        thread->Url = url;
+        thread->DoneMessage = kDone;
+        thread->ErrorMessage = kError;
+        thread->TargetWindow = [&](uint32_t message, int32_t, int64_t) {
+            if (message != kProgress) {
+                closing.emplace_back(message, thread->Failed());
+            }
+        };
+        thread->Resume();
+        thread->WaitFor();
+        ASSERT_EQ(closing.size(), 1u);
+        EXPECT_EQ(closing[0].second, closing[0].first == kError);
     }
 }
 
