@@ -1,4 +1,4 @@
-#include "catalogue/TextLines.h"
+#include "card/TextLines.h"
 
 namespace kw {
 namespace {
@@ -17,6 +17,15 @@ std::string_view TrimBlanks(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+std::vector<std::string_view> SplitTextLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    ForEachTextLine(text, [&lines](std::string_view line) {
+        lines.push_back(line);
+        return true;
+    });
+    return lines;
 }
 
 }  // namespace kw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace kw {
 
@@ -26,5 +27,8 @@ void ForEachTextLine(std::string_view text, Visit&& visit) {
         }
     }
 }
+
+// The lines of text as ForEachTextLine sees them; they point into text.
+std::vector<std::string_view> SplitTextLines(std::string_view text);
 
 }  // namespace kw

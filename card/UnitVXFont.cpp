@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "card/TextLines.h"
 #include "resources/TemplateAssets.h"
 
 namespace kw {
@@ -14,26 +15,6 @@ int ParseInt(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return (ec == std::errc() && end == text.data() + text.size()) ? value : 0;
-}
-
-// Lines end at CR LF, CR or LF; a line break at the very end does not open another line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    while (!text.empty() && text.back() == '\0') {
-        text.remove_suffix(1);
-    }
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start =
-            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
-    return lines;
 }
 
 // ORs every byte of the glyph cell into target at column x; pixels outside are dropped.
@@ -71,7 +52,11 @@ void TVXFont::LoadFromResources(std::string_view lightName, std::string_view dar
 void TVXFont::LoadFromStrips(const Bitmap24& light, const Bitmap24* dark, const Bitmap24& mask,
                              std::string_view descriptor) {
     Clear();
-    for (const std::string_view line : SplitLines(descriptor)) {
+    // NULs padding the end of the text are not a line of their own.
+    while (!descriptor.empty() && descriptor.back() == '\0') {
+        descriptor.remove_suffix(1);
+    }
+    for (const std::string_view line : SplitTextLines(descriptor)) {
         const size_t eq = line.find('=');
         widths_.push_back(ParseInt(line.substr(0, eq)));
         advances_.push_back(eq == std::string_view::npos ? 0 : ParseInt(line.substr(eq + 1)));

@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 
 #include "card/FileIo.h"
-#include "catalogue/TextLines.h"
+#include "card/TextLines.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #include "catalogue/GameHint.h"
 
 #include "card/Cp1251.h"
-#include "catalogue/TextLines.h"
+#include "card/TextLines.h"
 
 namespace kw {
 namespace {

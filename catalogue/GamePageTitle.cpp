@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "catalogue/TextLines.h"
+#include "card/TextLines.h"
 
 namespace kw {
 namespace {

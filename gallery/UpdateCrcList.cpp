@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "card/FileIo.h"
+#include "card/TextLines.h"
 
 namespace kw {
 namespace {
@@ -22,21 +23,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     }
     return std::equal(prefix.begin(), prefix.end(), text.begin(),
                       [](char a, char b) { return FoldCase(a) == FoldCase(b); });
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
 }
 
 // Sort weight of a byte: punctuation and controls, then digits, then letters, then the
@@ -130,8 +116,10 @@ void UpdateCrcList(const std::filesystem::path& file, const std::vector<TCrcLine
     const bool exists = std::filesystem::exists(file, ec);
     if (exists) {
         const std::vector<uint8_t> bytes = ReadFileBytes(file, kMaxListBytes);
-        existing =
-            SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        for (const std::string_view line : SplitTextLines(
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+            existing.emplace_back(line);
+        }
     }
     std::string text;
     for (const std::string& line :
