@@ -12,6 +12,9 @@ namespace kw::cp1251 {
 std::string FromUtf8(std::string_view utf8);
 // True when every character of the UTF-8 text has a Windows-1251 code.
 bool CanEncode(std::string_view utf8);
+// True when the text is well-formed UTF-8: no stray or missing continuation bytes, overlong
+// forms, surrogates or code points above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 std::string ToUtf8(std::string_view cp1251);
 
 // Upper-casing as the Russian locale does it: Latin a-z, Cyrillic а-я, ё and the other

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "card/Cp1251.h"
 #include "card/KwError.h"
 #include "settings/TextCase.h"
 
@@ -52,46 +53,6 @@ std::optional<KeyLine> KeyOf(std::string_view line) {
         value = value.substr(1, value.size() - 2);
     }
     return KeyLine{key, value};
-}
-
-bool IsValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) {
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
 }
 
 void CheckName(std::string_view name, std::string_view forbidden) {
@@ -204,7 +165,7 @@ std::optional<std::string> IniDocument::Find(std::string_view section, std::stri
 std::string IniDocument::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
     const auto value = Find(section, key);
-    if (!value || !IsValidUtf8(*value) || value->find('\0') != std::string::npos) {
+    if (!value || !cp1251::IsValidUtf8(*value) || value->find('\0') != std::string::npos) {
         return std::string(defaultValue);
     }
     return *value;

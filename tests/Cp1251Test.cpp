@@ -95,8 +95,10 @@ TEST(Cp1251, RefusesMalformedUtf8) {
         "\xF4\x90\x80\x80",  // above U+10FFFF
         "\xFF",
     };
+    EXPECT_TRUE(cp1251::IsValidUtf8("ok \xF0\x9F\x98\x80 \xD0\x96"));
     for (const std::string& text : cases) {
         EXPECT_FALSE(cp1251::CanEncode(text));
+        EXPECT_FALSE(cp1251::IsValidUtf8("ok" + text));
         try {
             cp1251::FromUtf8("ok" + text);
             ADD_FAILURE() << "no error";
