@@ -7,6 +7,7 @@
 
 #include "card/FileIo.h"
 #include "card/TextLines.h"
+#include "gallery/TMakerGallery.h"
 
 namespace kw {
 namespace {
@@ -88,9 +89,8 @@ std::vector<std::string> MergeCrcList(const std::vector<std::string>* existing,
     const size_t underscore = added.empty() ? std::string::npos : added.front().find('_');
     if (underscore != std::string::npos) {
         const std::string prefix = added.front().substr(0, underscore + 1);
-        for (int k = 1; k <= 99; ++k) {
-            const std::string nn =
-                std::string(1, static_cast<char>('0' + k / 10)) + static_cast<char>('0' + k % 10);
+        for (int index = 0; index < TMakerGallery::kPlaces; ++index) {
+            const std::string nn = PlaceNumber(index);
             if (freePlaces.find("," + nn + ",") == std::string_view::npos ||
                 FindKeyLine(added, prefix + nn) >= 0) {
                 continue;
