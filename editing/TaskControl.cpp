@@ -69,7 +69,12 @@ void ParallelRows(int rows, const TaskControl* control,
                 }
                 stop = true;
             }
-            done.fetch_add(end - begin);
+            {
+                // Counted under the lock, so the reporting thread cannot miss the wake-up
+                // between its look at the count and its wait.
+                const std::lock_guard lock(mutex);
+                done.fetch_add(end - begin);
+            }
             changed.notify_all();
         }
     };
@@ -85,11 +90,14 @@ void ParallelRows(int rows, const TaskControl* control,
         // The calling thread reports progress, so the callback never runs on a worker.
         std::jthread last(worker);
         int reported = -1;
+        int seen = 0;
         for (;;) {
             std::unique_lock lock(mutex);
-            changed.wait_for(lock, std::chrono::milliseconds(50));
+            changed.wait_for(lock, std::chrono::milliseconds(50),
+                             [&] { return done.load() != seen || stop.load(); });
             lock.unlock();
             const int finished = done.load();
+            seen = finished;
             const int percent = static_cast<int>(int64_t{finished} * 100 / rows);
             if (percent != reported) {
                 reported = percent;
