@@ -67,6 +67,12 @@ private:
 }  // namespace
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t maxBytes) {
+    // A folder has no bytes to read, and opening a FIFO would wait for a writer for good.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec && status.type() != std::filesystem::file_type::regular) {
+        throw Error("\"" + path.string() + "\" не является обычным файлом");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw Error(Describe(path, "Невозможно открыть файл", errno));

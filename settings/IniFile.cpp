@@ -9,16 +9,12 @@
 namespace kw {
 namespace {
 
-// Nothing when the file is absent; throws kw::Error when it exists but cannot be read.
+// Nothing when the file is absent; throws kw::Error when it exists but cannot be read (a folder
+// or a FIFO included).
 std::optional<IniDocument> LoadExisting(const std::filesystem::path& path) {
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
         return std::nullopt;
-    }
-    // Only regular files are read: a FIFO or device would block or never end.
-    if (ec || status.type() != std::filesystem::file_type::regular) {
-        throw Error("Файл настроек \"" + path.string() + "\" не является обычным файлом");
     }
     const std::vector<uint8_t> bytes = ReadFileBytes(path, IniFile::kMaxBytes);
     return IniDocument::Parse(

@@ -50,5 +50,22 @@ TEST(FileIo, ReadingRefusesMissingAndOversizedFiles) {
     EXPECT_EQ(ReadFileBytes(dir / "big", 11).size(), 11u);
 }
 
+// A folder used to be reported as too large, and a FIFO made the read wait for a writer.
+TEST(FileIo, ReadingRefusesWhatIsNotAPlainFile) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* name : {"folder", "pipe"}) {
+        SCOPED_TRACE(name);
+        try {
+            ReadFileBytes(dir / name, 1 << 20);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("не является обычным файлом"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kw
