@@ -23,25 +23,41 @@ Bitmap24::Bitmap24(int width, int height) {
     SetSize(width, height);
 }
 
+Bitmap24 Bitmap24::ForOverwrite(int width, int height) {
+    Bitmap24 picture;
+    picture.SetSizeForOverwrite(width, height);
+    return picture;
+}
+
 void Bitmap24::SetSize(int width, int height) {
     CheckPictureSize(width, height);
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    pixels_.Assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+}
+
+void Bitmap24::SetSizeForOverwrite(int width, int height) {
+    CheckPictureSize(width, height);
+    width_ = width;
+    height_ = height;
+    pixels_.ResizeForOverwrite(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
 }
 
 void Bitmap24::Fill(uint8_t blue, uint8_t green, uint8_t red) {
     if (blue == green && green == red) {
-        std::fill(pixels_.begin(), pixels_.end(), blue);
+        if (!pixels_.empty()) {
+            std::memset(pixels_.data(), blue, pixels_.size());
+        }
         return;
     }
     if (pixels_.empty()) {
         return;
     }
+    uint8_t* const first = Row(0);
     for (size_t i = 0; i < Stride(); i += 3) {
-        pixels_[i] = blue;
-        pixels_[i + 1] = green;
-        pixels_[i + 2] = red;
+        first[i] = blue;
+        first[i + 1] = green;
+        first[i + 2] = red;
     }
     for (int y = 1; y < height_; ++y) {
         std::memcpy(Row(y), Row(0), Stride());

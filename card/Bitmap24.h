@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include "card/BmpFormat.h"
+#include "card/PixelBuffer.h"
 
 namespace kw {
 
@@ -17,6 +16,8 @@ public:
 
     Bitmap24() = default;
     Bitmap24(int width, int height);  // black
+    // A picture whose bytes are undefined, for a producer that writes every one of them.
+    static Bitmap24 ForOverwrite(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -31,6 +32,8 @@ public:
 
     // Resizes and clears to black; throws kw::Error for a negative or too large size.
     void SetSize(int width, int height);
+    // Resizes like SetSize but leaves the bytes undefined: the caller must write all of them.
+    void SetSizeForOverwrite(int width, int height);
     void Fill(uint8_t blue, uint8_t green, uint8_t red);
     // Copies the w x h rectangle at (srcX, srcY) of src to (dstX, dstY); parts outside either
     // bitmap are left out.
@@ -45,7 +48,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    PixelBuffer pixels_;
     BmpFormat format_;
 };
 

@@ -443,7 +443,8 @@ void CheckWritable(const Bitmap24& bitmap) {
 
 Bitmap24 DecodeBmp(std::span<const uint8_t> bytes) {
     const Layout layout = ReadLayout(bytes);
-    Bitmap24 out(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    Bitmap24 out =
+        Bitmap24::ForOverwrite(static_cast<int>(layout.width), static_cast<int>(layout.height));
     const int bits = layout.format.bitsPerPixel;
     if (bits == 1) {
         ReadRowsPaletted<1>(bytes, layout, out);

@@ -83,21 +83,30 @@ Bitmap32::Bitmap32(int width, int height) {
     SetSize(width, height);
 }
 
+Bitmap32 Bitmap32::ForOverwrite(int width, int height) {
+    CheckPictureSize(width, height);
+    Bitmap32 buffer;
+    buffer.width_ = width;
+    buffer.height_ = height;
+    buffer.pixels_.ResizeForOverwrite(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    return buffer;
+}
+
 void Bitmap32::SetSize(int width, int height) {
     CheckPictureSize(width, height);
     width_ = width;
     height_ = height;
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    pixels_.Assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
 }
 
 Bitmap32 ToBitmap32(const Bitmap24& picture, const TaskControl* control) {
-    Bitmap32 result(picture.Width(), picture.Height());
+    Bitmap32 result = Bitmap32::ForOverwrite(picture.Width(), picture.Height());
     ConvertRows(picture, result, HasSsse3() ? RowTo32Ssse3 : RowTo32Plain, control);
     return result;
 }
 
 Bitmap24 ToBitmap24(const Bitmap32& picture, const TaskControl* control) {
-    Bitmap24 result(picture.Width(), picture.Height());
+    Bitmap24 result = Bitmap24::ForOverwrite(picture.Width(), picture.Height());
     ConvertRows(picture, result, HasSsse3() ? RowTo24Ssse3 : RowTo24Plain, control);
     return result;
 }

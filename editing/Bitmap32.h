@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
-
 #include "card/Bitmap24.h"
+#include "card/PixelBuffer.h"
 
 namespace kw {
 
@@ -18,6 +17,8 @@ class Bitmap32 {
 public:
     Bitmap32() = default;
     Bitmap32(int width, int height);  // all bytes 0
+    // A buffer whose bytes are undefined, for a producer that writes every one of them.
+    static Bitmap32 ForOverwrite(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -41,7 +42,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    PixelBuffer pixels_;
 };
 
 // Conversions between the 24-bit top-down and the 32-bit bottom-up layouts. The fourth byte

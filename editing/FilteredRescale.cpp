@@ -179,10 +179,10 @@ void FilteredRescale(const Bitmap24& source, Bitmap24& target, TResampleFunction
     }
     const TContributors columns = ComputeContributors(source.Width(), dw, kernel, support);
     const TContributors rows = ComputeContributors(source.Height(), dh, kernel, support);
-    Bitmap24 work(dw, source.Height());
+    Bitmap24 work = Bitmap24::ForOverwrite(dw, source.Height());
     const TaskControl first = ProgressPart(control, 0, 50);
     HorizontalPass(source, work, columns, control ? &first : nullptr);
-    Bitmap24 result(dw, dh);
+    Bitmap24 result = Bitmap24::ForOverwrite(dw, dh);
     const TaskControl second = ProgressPart(control, 50, 100);
     VerticalPass(work, result, rows, control ? &second : nullptr);
     result.SetFormat(target.Format());

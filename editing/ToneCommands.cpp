@@ -14,7 +14,7 @@ namespace {
 // Runs rowOp(source row, target row, bytes) over every row of a new picture of source's size.
 Bitmap24 MapRows(const Bitmap24& source, const TaskControl* control,
                  const std::function<void(const uint8_t*, uint8_t*, size_t)>& rowOp) {
-    Bitmap24 target(source.Width(), source.Height());
+    Bitmap24 target = Bitmap24::ForOverwrite(source.Width(), source.Height());
     const size_t bytes = source.Stride();
     ParallelRows(source.Height(), control, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {

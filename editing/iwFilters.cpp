@@ -99,7 +99,7 @@ bool TImageBaseFilter::Apply(Bitmap24& target, const Bitmap24& source, const Tas
     // Walked from the bottom row up, a top-down picture is in memory order.
     const int h = source.Height();
     const auto stride = static_cast<ptrdiff_t>(source.Stride());
-    Bitmap24 result(source.Width(), h);
+    Bitmap24 result = Bitmap24::ForOverwrite(source.Width(), h);
     Convolve(PixelSpan{result.Row(h - 1), -stride, 3},
              ConstPixelSpan{source.Row(h - 1), -stride, 3}, source.Width(), h, control);
     target = std::move(result);

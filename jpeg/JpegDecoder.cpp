@@ -138,7 +138,8 @@ Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes) {
     if (!RunGuarded(d.trap, [&] { jpeg_start_decompress(&cinfo); })) {
         ThrowDecodeError(d.trap);
     }
-    Bitmap24 picture(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    Bitmap24 picture = Bitmap24::ForOverwrite(static_cast<int>(cinfo.output_width),
+                                              static_cast<int>(cinfo.output_height));
     if (!RunGuarded(d.trap, [&] {
             ReadRows(cinfo, picture);
             jpeg_finish_decompress(&cinfo);
