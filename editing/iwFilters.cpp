@@ -13,6 +13,9 @@ namespace kw {
 
 TImageBaseFilter::TImageBaseFilter(void* owner) : TImageBaseProcess(owner) {}
 
+TImageBaseFilter::TImageBaseFilter(void* owner, bool keepsWeights)
+    : TImageBaseProcess(owner), keepsWeights_(keepsWeights) {}
+
 void TImageBaseFilter::SetBias(int32_t value) {
     if (bias_ != value) {
         bias_ = value;
@@ -28,6 +31,9 @@ void TImageBaseFilter::SetDivisor(int32_t value) {
 }
 
 int32_t TImageBaseFilter::KernelAt(int column, int row) const {
+    if (!keepsWeights_) {
+        return 0;
+    }
     return kernel_[static_cast<size_t>(row) * width_ + static_cast<size_t>(column)];
 }
 
@@ -36,9 +42,14 @@ IntKernelView TImageBaseFilter::KernelView() const {
 }
 
 void TImageBaseFilter::SetKernel(std::span<const int32_t> weights) {
-    if (weights.size() != kernel_.size()) {
-        throw Error("Ядро фильтра: ожидалось " + std::to_string(kernel_.size()) +
-                    " весов, получено " + std::to_string(weights.size()));
+    const size_t expected = static_cast<size_t>(width_) * height_;
+    // A filter without weights also takes the empty set that another such filter hands over.
+    if (weights.size() != expected && !(weights.empty() && !keepsWeights_)) {
+        throw Error("Ядро фильтра: ожидалось " + std::to_string(expected) + " весов, получено " +
+                    std::to_string(weights.size()));
+    }
+    if (!keepsWeights_) {
+        return;
     }
     if (!std::equal(weights.begin(), weights.end(), kernel_.begin())) {
         std::copy(weights.begin(), weights.end(), kernel_.begin());
@@ -52,7 +63,7 @@ bool TImageBaseFilter::SetKernelSize(uint16_t width, uint16_t height) {
     }
     width_ = width;
     height_ = height;
-    kernel_.assign(static_cast<size_t>(width) * height, 0);
+    kernel_.assign(keepsWeights_ ? static_cast<size_t>(width) * height : 0, 0);
     Changed();
     return true;
 }
@@ -332,7 +343,7 @@ void TUnsharpMaskFilter::FillKernel(const Table& table, int n, float scale) {
 
 // ---- the mosaic ----
 
-TWithoutKernelBaseFilter::TWithoutKernelBaseFilter(void* owner) : TImageBaseFilter(owner) {
+TWithoutKernelBaseFilter::TWithoutKernelBaseFilter(void* owner) : TImageBaseFilter(owner, false) {
     SetSamplingBox(3);
 }
 

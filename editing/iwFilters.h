@@ -26,7 +26,8 @@ public:
     void SetDivisor(int32_t value);
     uint16_t KernelWidth() const { return width_; }
     uint16_t KernelHeight() const { return height_; }
-    // Row by row, the first row being the top row of the neighbourhood.
+    // Row by row, the first row being the top row of the neighbourhood; empty for a filter
+    // without weights.
     std::span<const int32_t> Kernel() const { return kernel_; }
     int32_t KernelAt(int column, int row) const;
     // The offsets that the kernel's columns and rows cover; an even size reaches one further
@@ -60,6 +61,9 @@ public:
     void Assign(const TImageBaseProcess& source) override;
 
 protected:
+    // A filter that uses only its kernel's size keeps no weights: they would all be zero, and
+    // a large size would cost width x height of them.
+    TImageBaseFilter(void* owner, bool keepsWeights);
     void SetFixedKernel(uint16_t width, uint16_t height, std::span<const int32_t> weights,
                         int32_t divisor);
 
@@ -70,6 +74,7 @@ private:
     int32_t divisor_ = 1;
     uint16_t width_ = 0;
     uint16_t height_ = 0;
+    bool keepsWeights_ = true;
     std::vector<int32_t> kernel_;
 };
 

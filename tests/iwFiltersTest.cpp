@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -224,6 +225,22 @@ TEST(Mosaic, TilesOfFiveOnTenByTen) {
     }
     mosaic.SetSamplingBox(0);  // refused
     EXPECT_EQ(mosaic.SamplingBox(), 5);
+}
+
+// The mosaic uses only the side of its box; a full set of 65535 x 65535 zero weights took
+// 17 GB and most of a minute before the picture was even touched.
+TEST(Mosaic, TheLargestBoxKeepsNoWeights) {
+    TMosaicFilter mosaic;
+    mosaic.SetSamplingBox(65535);
+    EXPECT_EQ(mosaic.SamplingBox(), 65535);
+    EXPECT_TRUE(mosaic.Kernel().empty());
+    EXPECT_EQ(mosaic.KernelAt(65534, 65534), 0);
+    const Bitmap32 out = Filtered(mosaic, test::RandomPicture32(6, 4, 2));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {  // one tile: one colour
+            ASSERT_EQ(std::memcmp(out.Pixel(x, y), out.Pixel(0, 0), 3), 0) << x << ", " << y;
+        }
+    }
 }
 
 }  // namespace
