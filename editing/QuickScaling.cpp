@@ -1,6 +1,9 @@
 #include "editing/QuickScaling.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "card/Bitmap24.h"
 
 namespace kw {
 
@@ -25,6 +28,8 @@ bool TQuickScaling::QuickScale(bool grow) {
     if (!(width > 0 && height > 0)) {
         return false;
     }
+    // A size past the limit gets its error here, before the conversion to int could overflow.
+    CheckPictureSize(static_cast<int64_t>(width), static_cast<int64_t>(height));
     const int method = altHeld_ ? rmFastStretch : settings_.Filter;
     engine_.ResizeTo(static_cast<int>(width), static_cast<int>(height), true, method, control_);
     return true;

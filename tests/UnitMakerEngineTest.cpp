@@ -219,6 +219,21 @@ TEST_F(EngineFixture, FailedResizesChangeNothing) {
     EXPECT_TRUE(notices.empty());
 }
 
+// A tall, thin source and a wide, flat picture: the step's height, 20002 x 120000, is more
+// than an int holds; it used to reach the resize as a negative size.
+TEST_F(EngineFixture, AQuickStepPastTheSizeLimitIsRefusedAsTooLarge) {
+    engine.PastePicture(Bitmap24(1, 120000));
+    engine.ResizeTo(20000, 1, false, rmFastStretch);
+    quick.Settings().PerCent = false;
+    try {
+        quick.QuickScale(true);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("слишком велико"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Size(), std::make_pair(20000, 1));
+}
+
 TEST(ResamplePicture, EveryMethodGivesTheAskedSize) {
     const Bitmap24 src = reference::Noise(41, 29, 5);
     for (int method = rmFastStretch; method <= rmBicubic; ++method) {
