@@ -49,7 +49,15 @@ void GameCatalogue::TakeOver(CatalogueLoadResult result) {
         lines_ = std::move(result.Lines);
         upperLines_ = std::move(result.UpperLines);
         ids_ = std::move(result.Ids);
+    } else {
+        // The old lines stay; a file that exists but could not be read must not receive them
+        // at the next merge, so they stay tied to the file they came from.
+        std::error_code ec;
+        if (std::filesystem::exists(listFileName_, ec)) {
+            listFileName_ = previousFileName_;
+        }
     }
+    previousFileName_.clear();
     loaded_ = true;
 }
 
@@ -57,6 +65,7 @@ bool GameCatalogue::OpenFile(const std::filesystem::path& fileName) {
     if (loadThread_ || fileName.native() == listFileName_.native()) {
         return false;
     }
+    previousFileName_ = listFileName_;
     listFileName_ = fileName;
     return StartLoad();
 }

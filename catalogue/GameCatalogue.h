@@ -88,6 +88,8 @@ private:
     void TakeOver(CatalogueLoadResult result);
 
     std::filesystem::path listFileName_;
+    // The file the current lines came from, while another one is being loaded.
+    std::filesystem::path previousFileName_;
     std::vector<std::string> lines_;
     std::vector<std::string> upperLines_;
     std::vector<int32_t> ids_;

@@ -134,6 +134,11 @@ TEST_F(Catalogue, UnreadableFileKeepsThePreviousCatalogue) {
     EXPECT_TRUE(catalogue.Loaded());
     EXPECT_FALSE(catalogue.LoadError().empty());
     EXPECT_EQ(catalogue.GameNameById("1", true), W("Один  "));
+    // The kept lines stay tied to their own file: a merge saves them there.
+    EXPECT_EQ(catalogue.ListFileName(), dir / "ID.txt");
+    EXPECT_TRUE(catalogue.MergeFound({W("2=Два")}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "ID.txt"), W("1=Один\r\n2=Два\r\n").size());
 }
 
 TEST_F(Catalogue, FilterShowsMatchingLinesBelowTheUnknownRow) {
