@@ -73,8 +73,9 @@ void RegisterAdjustCommand(CLI::App& app) {
         "adjust", "Change the tones of a BMP or JPEG picture as the picture editor does");
     cmd->add_option("IN", o->input, "Picture to adjust (BMP or JPEG, whatever its name)")
         ->required();
-    cmd->add_option("-o,--output", o->output,
-                    "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP")
+    cmd->add_option(
+           "-o,--output", o->output,
+           "Output file: a name ending in .jpg or .jpeg writes JPEG, anything else a 24-bit BMP")
         ->required();
     cmd->add_option("--brightness", o->brightness, "Brightness -100..100, applied first")
         ->check(CLI::Range(-100, 100));

@@ -1,6 +1,5 @@
 #include "cli/ComposeCommand.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,6 +12,7 @@
 #include "card/PictureFile.h"
 #include "card/PXCardCompiler.h"
 #include "cli/CliText.h"
+#include "cli/PictureOutput.h"
 #include "jpeg/TIJLCompressor.h"
 
 namespace kw::cli {
@@ -44,13 +44,6 @@ struct ComposeOptions {
 
 const std::map<std::string, TCardType> kCardTypes = {
     {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
-
-bool WantsBmp(const std::filesystem::path& output) {
-    std::string ext = output.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".bmp";
-}
 
 CardAttributes AttributesFrom(const ComposeOptions& o) {
     CardAttributes a;
@@ -126,7 +119,7 @@ void RunCompose(const ComposeOptions& o) {
     const Bitmap24& card = o.bare ? compiler.BitmapSource() : compiler.BitmapCompiledAllways();
     const std::filesystem::path output = o.output;
     std::printf("%s\n", cp1251::ToUtf8(compiler.FileName()).c_str());
-    if (WantsBmp(output)) {
+    if (OutputKind(output, PictureKind::Jpeg) == PictureKind::Bmp) {
         WriteBmpFile(output, card);
     } else {
         TIJLCompressor writer;

@@ -84,7 +84,7 @@ void RegisterFilterCommand(CLI::App& app) {
         ->check(CLI::IsMember(names));
     CLI::Option* output = cmd->add_option(
         "-o,--output", o->output,
-        "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP");
+        "Output file: a name ending in .jpg or .jpeg writes JPEG, anything else a 24-bit BMP");
     cmd->add_flag("--print-kernel", o->printKernel,
                   "Print the filter's kernel (\"width height divisor bias\", then its rows) "
                   "instead of filtering; no picture is read or written");

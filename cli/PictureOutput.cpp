@@ -8,11 +8,18 @@
 
 namespace kw::cli {
 
-void WriteOutputPicture(const std::filesystem::path& path, Bitmap24& picture, int quality) {
+PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".jpg") {
+    if (ext == ".jpg" || ext == ".jpeg") {
+        return PictureKind::Jpeg;
+    }
+    return ext == ".bmp" ? PictureKind::Bmp : otherwise;
+}
+
+void WriteOutputPicture(const std::filesystem::path& path, Bitmap24& picture, int quality) {
+    if (OutputKind(path, PictureKind::Bmp) == PictureKind::Jpeg) {
         TIJLCompressor writer;
         SaveJpegFile(writer, picture, "", quality, path, 0);
     } else {

@@ -65,8 +65,9 @@ void RegisterResizeCommand(CLI::App& app) {
         app.add_subcommand("resize", "Resize a BMP or JPEG picture as the picture editor does");
     cmd->add_option("IN", o->input, "Picture to resize (BMP or JPEG, whatever its name)")
         ->required();
-    cmd->add_option("-o,--output", o->output,
-                    "Output file: a name ending in .jpg writes JPEG, anything else a 24-bit BMP")
+    cmd->add_option(
+           "-o,--output", o->output,
+           "Output file: a name ending in .jpg or .jpeg writes JPEG, anything else a 24-bit BMP")
         ->required();
     cmd->add_option("--width", o->width, "New width in pixels")
         ->required()

@@ -4,10 +4,12 @@
 #include <random>
 
 #include "card/BmpCodec.h"
+#include "card/FileIo.h"
 #include "card/PictureFile.h"
 #include "editing/Bitmap32.h"
 #include "editing/iwFilters.h"
 #include "editing/ToneCommands.h"
+#include "jpeg/JpegDecoder.h"
 #include "tests/CliRunner.h"
 #include "tests/FilterReference.h"
 #include "tests/TestSupport.h"
@@ -45,6 +47,9 @@ TEST_F(CliFilterAdjust, FiltersWithTheirParameters) {
     const Bitmap24 jpeg = ReadPictureFile(dir / "m.jpg");
     EXPECT_EQ(jpeg.Width(), 83);
     EXPECT_EQ(jpeg.Height(), 61);
+    // ".jpeg" in any case asks for JPEG as well.
+    ASSERT_EQ(Run("filter " + Path("photo.bmp") + " -o " + Path("m.JPEG") + " blur"), 0);
+    EXPECT_TRUE(LooksLikeJpeg(ReadFileBytes(dir / "m.JPEG", 1 << 20)));
 }
 
 TEST_F(CliFilterAdjust, ToneStepsFollowTheCommandLineOrder) {
