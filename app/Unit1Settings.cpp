@@ -76,10 +76,9 @@ void TFormMain::LoadSettings() {
 
     TQuickScaleSettings& scale = quick_.Settings();
     scale.PerCent = Read(ini, Scale::PerCent);
-    // Hand-edited values are brought into the options' ranges.
-    scale.Multiplier = std::clamp(Read(ini, Scale::Multiplier), 1, 20);
-    const int filter = Read(ini, Scale::Filter);
-    scale.Filter = filter >= rmBox && filter <= rmBicubic ? filter : Scale::Filter.defaultValue;
+    scale.Multiplier = Read(ini, Scale::Multiplier);
+    scale.Filter = Read(ini, Scale::Filter);
+    scale.Limit();
 
     galleryModal_ = Read(ini, Gallery::Modal);
     snapWindow_ = Read(ini, Snap::Window);

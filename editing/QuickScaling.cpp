@@ -1,11 +1,19 @@
 #include "editing/QuickScaling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "card/Bitmap24.h"
 
 namespace kw {
+
+void TQuickScaleSettings::Limit() {
+    Multiplier = std::clamp(Multiplier, 1, 20);
+    if (Filter < rmBox || Filter > rmBicubic) {
+        Filter = TQuickScaleSettings{}.Filter;
+    }
+}
 
 bool TQuickScaling::QuickScale(bool grow) {
     if (!engine_.PictureLoaded() || engine_.Source().Empty()) {

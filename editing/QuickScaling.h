@@ -11,6 +11,10 @@ struct TQuickScaleSettings {
     bool PerCent = true;      // a step relative to the source's width, else in pixels
     int Multiplier = 2;       // size of one step, 1..20
     int Filter = rmLanczos3;  // resize method of steps made without Alt
+
+    // Brings hand-edited values into the options' ranges: a step of 1..20, and a filter that
+    // is one of the resize methods 0..9 (else the default).
+    void Limit();
 };
 
 // Quick scaling of the working picture by small steps (the grow and shrink actions, Alt + wheel)

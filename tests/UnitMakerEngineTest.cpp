@@ -122,6 +122,21 @@ TEST_F(EngineFixture, AnEditAfterUndoDropsTheRedoTail) {
     EXPECT_TRUE(engine.Current().SamePixels(Edit(1)));
 }
 
+TEST(QuickScaleSettings, HandEditedValuesAreBroughtIntoRange) {
+    struct Case {
+        int multiplier, filter, limitedMultiplier, limitedFilter;
+    };
+    for (const Case c : {Case{0, -1, 1, rmLanczos3}, Case{21, 10, 20, rmLanczos3},
+                         Case{7, rmBox, 7, rmBox}, Case{20, rmBicubic, 20, rmBicubic}}) {
+        TQuickScaleSettings settings;
+        settings.Multiplier = c.multiplier;
+        settings.Filter = c.filter;
+        settings.Limit();
+        EXPECT_EQ(settings.Multiplier, c.limitedMultiplier);
+        EXPECT_EQ(settings.Filter, c.limitedFilter);
+    }
+}
+
 TEST_F(EngineFixture, QuickStepSizes) {
     struct Case {
         bool perCent;
