@@ -33,7 +33,7 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, QValidator*
 QGroupBox* NewGroup(QWidget* parent, const QString& title, QVBoxLayout* column) {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(group);
-    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setContentsMargins(3, 2, 2, 2);
     layout->setSpacing(1);
     column->addWidget(group);
     return group;
@@ -58,7 +58,7 @@ TFormCardProperties::TFormCardProperties(QWidget* owner)
 
 void TFormCardProperties::BuildControls() {
     auto* column = new QVBoxLayout(Client());
-    column->setContentsMargins(6, 2, 6, 2);
+    column->setContentsMargins(3, 2, 3, 2);
     column->setSpacing(2);
     CBCompiled = new QCheckBox(QStringLiteral("Показать в сборе"), Client());
     column->addWidget(CBCompiled);
