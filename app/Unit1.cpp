@@ -16,7 +16,7 @@
 
 #include "app/BusyTask.h"
 #include "app/QtBitmap.h"
-#include "app/ScreenSnap.h"
+#include "settings/ScreenSnap.h"
 #include "app/ScrollBox.h"
 #include "app/TActionShortcut.h"
 #include "app/UnitCardProperties.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ScreenSnap.h"
+#include "settings/ScreenSnap.h"
 
 namespace kw {
 namespace {
