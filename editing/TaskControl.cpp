@@ -101,7 +101,17 @@ void ParallelRows(int rows, const TaskControl* control,
             const int percent = static_cast<int>(int64_t{finished} * 100 / rows);
             if (percent != reported) {
                 reported = percent;
-                if (!control->OnProgress(percent)) {
+                bool goOn = false;
+                try {
+                    goOn = control->OnProgress(percent);
+                } catch (...) {
+                    // The workers stop at their next range; the error leaves after they join.
+                    const std::lock_guard failed(mutex);
+                    if (!failure) {
+                        failure = std::current_exception();
+                    }
+                }
+                if (!goOn) {
                     stop = true;
                 }
             }

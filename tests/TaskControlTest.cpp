@@ -49,6 +49,20 @@ TEST(ParallelRows, ReportsProgressAndCancels) {
     EXPECT_LT(rowsDone.load(), 100000);
 }
 
+TEST(ParallelRows, AFailingProgressCallbackStopsTheWorkers) {
+    TaskControl control;
+    control.Threads = 2;
+    control.OnProgress = [](int) -> bool { throw Error("progress broke"); };
+    std::atomic<int> rowsDone{0};
+    EXPECT_THROW(ParallelRows(100000, &control,
+                              [&](int begin, int end) {
+                                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                  rowsDone += end - begin;
+                              }),
+                 Error);
+    EXPECT_LT(rowsDone.load(), 100000);
+}
+
 TEST(ParallelRows, AFailureInABodyReachesTheCaller) {
     TaskControl control;
     control.Threads = 2;
