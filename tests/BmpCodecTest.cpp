@@ -97,6 +97,9 @@ struct FormatCase {
     bool lossless = false;  // every 24-bit colour survives the first write
 };
 
+// Test logs name the case instead of dumping its bytes.
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
 class BmpRoundTrip : public testing::TestWithParam<FormatCase> {};
 
 // Writing a picture in a format quantises it once; reading that file and writing it again must
