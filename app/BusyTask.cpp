@@ -5,17 +5,17 @@
 
 namespace kw {
 
-TBusyTask::TBusyTask(QWidget* owner, QString label) : owner_(owner), label_(std::move(label)) {
+BusyTask::BusyTask(QWidget* owner, QString label) : owner_(owner), label_(std::move(label)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     control_.OnProgress = [this](int percent) { return Progress(percent); };
     clock_.start();
 }
 
-TBusyTask::~TBusyTask() {
+BusyTask::~BusyTask() {
     QApplication::restoreOverrideCursor();
 }
 
-bool TBusyTask::Progress(int percent) {
+bool BusyTask::Progress(int percent) {
     if (dialog_ == nullptr && clock_.elapsed() > kProgressDelayMs) {
         dialog_ =
             std::make_unique<QProgressDialog>(label_, QStringLiteral("Отмена"), 0, 100, owner_);

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include "editing/TaskControl.h"
+#include "base/TaskControl.h"
 
 class QProgressDialog;
 class QWidget;
@@ -15,14 +15,14 @@ namespace kw {
 // A long picture operation on the interface thread: a busy cursor while it runs, the windows
 // repainting at every progress report, and a progress dialog with a cancel button once it has
 // taken more than half a second. Hand Control() to the operation.
-class TBusyTask {
+class BusyTask {
 public:
     static constexpr int kProgressDelayMs = 500;
 
-    TBusyTask(QWidget* owner, QString label);
-    ~TBusyTask();
-    TBusyTask(const TBusyTask&) = delete;
-    TBusyTask& operator=(const TBusyTask&) = delete;
+    BusyTask(QWidget* owner, QString label);
+    ~BusyTask();
+    BusyTask(const BusyTask&) = delete;
+    BusyTask& operator=(const BusyTask&) = delete;
 
     const TaskControl* Control() const { return &control_; }
     // Whether the progress dialog has been shown.

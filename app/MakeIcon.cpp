@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "settings/UnitAbout.h"
+#include "app/AboutDialog.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

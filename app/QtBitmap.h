@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw {
 

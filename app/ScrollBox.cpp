@@ -8,7 +8,7 @@
 
 namespace kw {
 
-TScrollBox::TScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
+ScrollBox::ScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("ScrollBox1"));
     setFocusPolicy(Qt::NoFocus);
     setFrameStyle(QFrame::NoFrame);
@@ -18,7 +18,7 @@ TScrollBox::TScrollBox(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setTracking(true);
 }
 
-void TScrollBox::SetContentSize(QSize size) {
+void ScrollBox::SetContentSize(QSize size) {
     content_ = size;
     const QSize client = viewport()->size();
     horizontalScrollBar()->setPageStep(client.width());
@@ -29,27 +29,27 @@ void TScrollBox::SetContentSize(QSize size) {
     verticalScrollBar()->setRange(0, std::max(0, size.height() - client.height()));
 }
 
-QPoint TScrollBox::ScrollPosition() const {
+QPoint ScrollBox::ScrollPosition() const {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
 // The viewport also changes size when a scroll bar appears or goes.
-bool TScrollBox::viewportEvent(QEvent* event) {
+bool ScrollBox::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Resize) {
         emit Resized();
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void TScrollBox::scrollContentsBy(int, int) {
+void ScrollBox::scrollContentsBy(int, int) {
     emit Scrolled();
 }
 
-void TScrollBox::keyPressEvent(QKeyEvent* event) {
+void ScrollBox::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
-void TScrollBox::wheelEvent(QWheelEvent* event) {
+void ScrollBox::wheelEvent(QWheelEvent* event) {
     event->ignore();
 }
 

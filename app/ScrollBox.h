@@ -8,10 +8,10 @@ namespace kw {
 // itself: the main window lays the picture out in the viewport's client coordinates (centred,
 // or shifted by the scroll position) and the card lies over it in the same coordinates, as the
 // card compiler's bounds expect. The arrow keys and the wheel are left to the main window.
-class TScrollBox : public QAbstractScrollArea {
+class ScrollBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit TScrollBox(QWidget* parent);
+    explicit ScrollBox(QWidget* parent);
 
     // Scroll ranges for content of that size in the current client area.
     void SetContentSize(QSize size);

@@ -1,15 +1,15 @@
 #include "app/TextValidators.h"
 
+#include "base/Cp1251.h"
 #include "card/CardNaming.h"
-#include "card/Cp1251.h"
 
 namespace kw {
 
-QValidator::State TCp1251Validator::validate(QString& input, int&) const {
+QValidator::State Cp1251Validator::validate(QString& input, int&) const {
     return cp1251::CanEncode(input.toStdString()) ? Acceptable : Invalid;
 }
 
-QValidator::State TCodeValidator::validate(QString& input, int& pos) const {
+QValidator::State CodeValidator::validate(QString& input, int& pos) const {
     const QString clean = QString::fromStdString(SanitizeCode(input.toStdString()));
     if (clean != input) {
         // Keep the cursor after the same kept characters.
@@ -20,7 +20,7 @@ QValidator::State TCodeValidator::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-void TCodeValidator::fixup(QString& input) const {
+void CodeValidator::fixup(QString& input) const {
     input = QString::fromStdString(SanitizeCode(input.toStdString()));
 }
 

@@ -6,7 +6,7 @@ namespace kw {
 
 // Refuses text that Windows-1251 cannot hold, so that every edit field's text can be stored
 // in the card's files; an optional maximum length counts characters.
-class TCp1251Validator : public QValidator {
+class Cp1251Validator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;
@@ -15,7 +15,7 @@ public:
 
 // The set-name and game-number fields: Latin letters are upper-cased, digits and Latin capitals
 // kept, everything else is dropped, as typed or pasted.
-class TCodeValidator : public QValidator {
+class CodeValidator : public QValidator {
     Q_OBJECT
 public:
     using QValidator::QValidator;

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/Unit1.h"
-#include "app/UnitHelp.h"
-#include "card/RandomGenerator.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "base/RandomGenerator.h"
 #include "settings/HelpPages.h"
 #include "settings/SettingsPath.h"
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     kw::InitSettingsPath(kw::ChooseSettingsPath(exeDir, kw::ProcessEnvironment()));
     kw::InitHelpDir(kw::ChooseHelpDir(exeDir));
     try {
-        kw::TFormMain formMain;
+        kw::MainWindow formMain;
         const QStringList arguments = QApplication::arguments();
         std::error_code ec;
         if (arguments.size() > 1 &&

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "card/PXCardCompiler.h"
+#include "card/CardComposer.h"
 
 namespace {
 
@@ -20,22 +20,22 @@ kw::Bitmap24 Photo(int w, int h) {
 // One drag step: the card moves by a pixel and is composed again with every layer in use.
 void BM_RecomposeOnDrag(benchmark::State& state) {
     const kw::Bitmap24 picture = Photo(800, 600);
-    const kw::TImageSource source{&picture, 0, 0};
-    kw::TPXCardCompiler compiler;
+    const kw::PictureSource source{&picture, 0, 0};
+    kw::CardComposer compiler;
     compiler.SetPictureBounds({0, 0, 800, 600});
     compiler.SetImageSource(&source);
     compiler.SetShowCompiled(true);
     compiler.SetGameName("Half-Life");
     compiler.SetGameName2("Opposing Force");
     compiler.SetCenterGameName(true);
-    compiler.SetSerieName("HL2");
+    compiler.SetSetName("HL2");
     compiler.SetCardNumber(42);
-    compiler.SetCardType(kw::TCardType::ctUnique);
+    compiler.SetCardType(kw::CardKind::Unique);
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 400;
         compiler.MoveCardTo(step, step / 2);
-        benchmark::DoNotOptimize(compiler.BitmapCompiledAllways().Data());
+        benchmark::DoNotOptimize(compiler.ComposedCard().Data());
     }
 }
 BENCHMARK(BM_RecomposeOnDrag);

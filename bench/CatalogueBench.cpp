@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/GameCatalogue.h"
 

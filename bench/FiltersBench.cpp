@@ -4,7 +4,7 @@
 #include <random>
 
 #include "editing/ConvolveKernel.h"
-#include "editing/iwFilters.h"
+#include "editing/KernelFilters.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_Filter(benchmark::State& state) {
     const kw::Bitmap32 src = Photo32(4000, 3000);
     kw::Bitmap32 dst(4000, 3000);
     Filter filter;
-    if constexpr (std::is_base_of_v<kw::TGaussianBaseFilter, Filter>) {
+    if constexpr (std::is_base_of_v<kw::GaussianFilterBase, Filter>) {
         filter.SetRadius(static_cast<float>(state.range(0)) / 10.0f);
     }
     const kw::SimdLevel level = state.range(1) != 0 ? kw::SimdLevel::Sse2 : kw::BestSimdLevel();
@@ -45,16 +45,16 @@ void BM_Filter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 4000 * 3000);
 }
 
-BENCHMARK(BM_Filter<kw::TBlurFilter>)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::TSharpenFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::TBlurMoreFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::TSmoothPyramidalFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::TGaussianBlurFilter>)
+BENCHMARK(BM_Filter<kw::BlurFilter>)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::SharpenFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::BlurMoreFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::SmoothPyramidalFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::GaussianBlurFilter>)
     ->Args({10, 0})
     ->Args({50, 0})
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::TUnsharpMaskFilter>)->Args({50, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::UnsharpMaskFilter>)->Args({50, 0})->Unit(benchmark::kMillisecond);
 
 void BM_Mosaic(benchmark::State& state) {
     const kw::Bitmap32 src = Photo32(4000, 3000);

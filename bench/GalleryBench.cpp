@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "card/PXCardCompiler.h"
+#include "card/CardComposer.h"
 #include "gallery/GalleryExport.h"
 #include "gallery/GalleryFile.h"
 #include "tests/JpegTestSupport.h"
@@ -13,15 +13,15 @@
 namespace {
 
 // 99 used places, each with its own picture.
-kw::TMakerGallery FullGallery() {
-    kw::TMakerGallery gallery;
+kw::Gallery FullGallery() {
+    kw::Gallery gallery;
     gallery.Params().SetSetName("SET");
-    for (int i = 0; i < kw::TMakerGallery::kPlaces; ++i) {
-        kw::TOneGalleryCard& card = gallery.Place(i);
+    for (int i = 0; i < kw::Gallery::kPlaces; ++i) {
+        kw::GalleryPlace& card = gallery.Place(i);
         card.Place(kw::test::MakeCardPicture(126, 168, static_cast<uint32_t>(i) + 1));
         card.Data().SetGameNumber(std::to_string(4000 + i));
         card.Data().SetGameName("Game " + std::to_string(i));
-        card.Data().SetCardType(static_cast<kw::TCardType>(i % 3));
+        card.Data().SetCardType(static_cast<kw::CardKind>(i % 3));
     }
     return gallery;
 }
@@ -35,7 +35,7 @@ std::vector<uint8_t> Body(const std::vector<uint8_t>& file) {
 }
 
 void BM_GallerySave(benchmark::State& state) {
-    const kw::TMakerGallery gallery = FullGallery();
+    const kw::Gallery gallery = FullGallery();
     for (auto _ : state) {
         benchmark::DoNotOptimize(kw::EncodeGallery(gallery).data());
     }
@@ -57,7 +57,7 @@ BENCHMARK(BM_GallerySaveZlibFloor)->Unit(benchmark::kMillisecond);
 void BM_GalleryLoad(benchmark::State& state) {
     const std::vector<uint8_t> file = kw::EncodeGallery(FullGallery());
     for (auto _ : state) {
-        const kw::TMakerGallery gallery = kw::DecodeGallery(file);
+        const kw::Gallery gallery = kw::DecodeGallery(file);
         benchmark::DoNotOptimize(&gallery);
     }
 }
@@ -76,14 +76,14 @@ BENCHMARK(BM_GalleryLoadZlibFloor)->Unit(benchmark::kMillisecond);
 
 // All 99 cards composed and written as JPEG; argument: the size limit in kB (0: none).
 void BM_GalleryExport(benchmark::State& state) {
-    kw::TMakerGallery gallery = FullGallery();
+    kw::Gallery gallery = FullGallery();
     const int limitKb = static_cast<int>(state.range(0));
     gallery.Params().SetJpegLimit(static_cast<uint16_t>(limitKb > 0 ? 1000 + limitKb : 0));
     gallery.Params().SetCRCSfv(1);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "kardwerk-gallery-bench";
     std::filesystem::create_directories(folder);
-    kw::TPXCardCompiler compiler;
+    kw::CardComposer compiler;
     for (auto _ : state) {
         benchmark::DoNotOptimize(kw::ExportCards(gallery, compiler, folder, {}).Written.data());
     }

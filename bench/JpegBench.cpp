@@ -7,8 +7,8 @@
 
 #include <jpeglib.h>
 
-#include "jpeg/JpegDecoder.h"
-#include "jpeg/TIJLCompressor.h"
+#include "codecs/JpegDecoder.h"
+#include "codecs/JpegEncoder.h"
 #include "tests/JpegTestSupport.h"
 
 namespace {
@@ -19,7 +19,7 @@ const std::string kComment = "\xCA\xE0\xF0\xF2\xE0 \xB9 7";  // Карта № 7
 // Saving a card: the writer with its cache emptied every time, as after each slider movement.
 void BM_CardEncodeWriter(benchmark::State& state) {
     const kw::Bitmap24 card = kw::test::MakeCardPicture();
-    kw::TIJLCompressor writer(&card);
+    kw::JpegEncoder writer(&card);
     writer.SetQuality(kQuality);
     writer.SetComment(kComment);
     for (auto _ : state) {
@@ -72,7 +72,7 @@ void BM_DecodePhoto6000x4000(benchmark::State& state) {
     std::vector<uint8_t> jpeg;
     {
         const kw::Bitmap24 photo = kw::test::MakeCardPicture(6000, 4000);
-        kw::TIJLCompressor writer(&photo);
+        kw::JpegEncoder writer(&photo);
         writer.SetQuality(90);
         jpeg = writer.GetJpegStream();
     }

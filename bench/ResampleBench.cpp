@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "base/TaskControl.h"
 #include "editing/Bitmap32.h"
+#include "editing/PictureHistory.h"
 #include "editing/Resample.h"
-#include "editing/TaskControl.h"
-#include "editing/UnitMakerEngine.h"
 #include "tests/JpegTestSupport.h"
 
 namespace {

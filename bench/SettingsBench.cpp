@@ -8,7 +8,7 @@
 #include "settings/DesignedActions.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
-#include "settings/UnitSKEngine.h"
+#include "settings/ShortcutTable.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct BothWindows {
     kw::DesignedActionSet main{kw::MainWindowDesign()};
     kw::DesignedActionSet gallery{kw::GalleryWindowDesign()};
 
-    void Capture(kw::TSKEngine& engine) const {
+    void Capture(kw::ShortcutTable& engine) const {
         engine.CaptureActions(main.Actions(), "Главное окно");
         engine.CaptureActions(gallery.Actions(), "Галерея");
     }
@@ -31,7 +31,7 @@ std::filesystem::path MakeSettingsFile() {
                       ("kardwerk-bench-" + std::to_string(::getpid()) + ".ini");
     std::filesystem::remove(path);
     const BothWindows windows;
-    kw::TSKEngine engine;
+    kw::ShortcutTable engine;
     windows.Capture(engine);
     engine.SaveToIni(path);
     kw::IniFile(path).Update([](kw::IniDocument& doc) {
@@ -65,7 +65,7 @@ BENCHMARK(BM_StartupReadFortyKeys)->Unit(benchmark::kMicrosecond);
 void BM_SaveShortcuts(benchmark::State& state) {
     const auto path = MakeSettingsFile();
     const BothWindows windows;
-    kw::TSKEngine engine;
+    kw::ShortcutTable engine;
     windows.Capture(engine);
     for (auto _ : state) {
         engine.SaveToIni(path);
@@ -79,7 +79,7 @@ void BM_LoadShortcuts(benchmark::State& state) {
     const auto path = MakeSettingsFile();
     const BothWindows windows;
     for (auto _ : state) {
-        kw::TSKEngine engine;
+        kw::ShortcutTable engine;
         windows.Capture(engine);
         engine.LoadFromIni(path);
         engine.ApplyTo(windows.main.Actions());

@@ -5,7 +5,7 @@
 
 namespace kw {
 
-enum class TCardType : uint8_t { ctCommon = 0, ctRare = 1, ctUnique = 2 };
+enum class CardKind : uint8_t { Common = 0, Rare = 1, Unique = 2 };
 
 // The values that describe one card apart from its picture. Strings are Windows-1251 bytes.
 struct CardAttributes {
@@ -13,11 +13,11 @@ struct CardAttributes {
     std::string GameName2;
     bool CenterGameName = false;
     std::string GameNumber;
-    std::string SerieName;
+    std::string SetName;
     int CardNumber = 0;
-    TCardType CardType = TCardType::ctCommon;
+    CardKind CardType = CardKind::Common;
     bool CaptionLight = false;
-    bool BorderLignt = false;
+    bool FrameLight = false;
     bool SetLight = false;
     bool CardNumberLight = false;
     int TemplateIndex = 0;

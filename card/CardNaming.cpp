@@ -1,6 +1,6 @@
 #include "card/CardNaming.h"
 
-#include "card/RandomGenerator.h"
+#include "base/RandomGenerator.h"
 
 namespace kw {
 
@@ -57,11 +57,11 @@ int TakeUnused(std::vector<int>& table, int r) {
     return -1;
 }
 
-std::string MakeCardFileName(std::string_view setName, int number, TCardType cardType,
+std::string MakeCardFileName(std::string_view setName, int number, CardKind cardType,
                              std::string_view gameNumber, int32_t seed, int maxIndex) {
-    const char* typeDigit = cardType == TCardType::ctCommon ? "0"
-                            : cardType == TCardType::ctRare ? "1"
-                                                            : "2";
+    const char* typeDigit = cardType == CardKind::Common ? "0"
+                            : cardType == CardKind::Rare ? "1"
+                                                         : "2";
     std::string name(setName);
     name += '_';
     name += FormatCardNumber(number, false, seed, maxIndex);

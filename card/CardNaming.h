@@ -22,7 +22,7 @@ int ShuffledIndex(int n, int k, int32_t seed);
 int TakeUnused(std::vector<int>& table, int r);
 
 // "SET_NN_T_GAME": set name, formatted number, type digit, game number. No extension.
-std::string MakeCardFileName(std::string_view setName, int number, TCardType cardType,
+std::string MakeCardFileName(std::string_view setName, int number, CardKind cardType,
                              std::string_view gameNumber, int32_t seed, int maxIndex);
 
 // What the set-name and game-number fields accept: Latin letters upper-cased, digits and

@@ -1,7 +1,7 @@
 #include "catalogue/CatalogueFile.h"
 
-#include "card/FileIo.h"
-#include "card/TextLines.h"
+#include "base/FileIo.h"
+#include "base/TextLines.h"
 
 namespace kw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace kw {
 

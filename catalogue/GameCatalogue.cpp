@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "card/Cp1251.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLines.h"
 #include "catalogue/GameHint.h"
@@ -21,7 +21,7 @@ bool GameCatalogue::StartLoad() {
         return false;
     }
     loaded_ = false;
-    loadThread_ = std::make_unique<TListLoadThread>(listFileName_);
+    loadThread_ = std::make_unique<CatalogueLoader>(listFileName_);
     loadThread_->Start();
     return true;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/TListLoadThread.h"
+#include "catalogue/CatalogueLoader.h"
 
 namespace kw {
 
@@ -95,7 +95,7 @@ private:
     std::vector<int32_t> ids_;
     bool loaded_ = false;
     std::string loadError_;
-    std::unique_ptr<TListLoadThread> loadThread_;
+    std::unique_ptr<CatalogueLoader> loadThread_;
 };
 
 }  // namespace kw

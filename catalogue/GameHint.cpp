@@ -1,7 +1,7 @@
 #include "catalogue/GameHint.h"
 
-#include "card/Cp1251.h"
-#include "card/TextLines.h"
+#include "base/Cp1251.h"
+#include "base/TextLines.h"
 
 namespace kw {
 namespace {

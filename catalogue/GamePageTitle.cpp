@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "card/TextLines.h"
+#include "base/TextLines.h"
 
 namespace kw {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "card/Cp1251.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
 #include "catalogue/GamePageTitle.h"
 
 namespace kw {
@@ -89,7 +89,7 @@ void IdSearch::TimerTick() {
     timerOn_ = false;
     dots_ = dots_.size() == 3 ? "" : dots_ + ".";
     caption_ = "Поиск ID " + dots_;
-    fetcher_ = std::make_unique<TRecieveThread>(*internet_);
+    fetcher_ = std::make_unique<PageFetcher>(*internet_);
     fetcher_->Url = PageAddress(currentId_);
     fetcher_->TargetWindow = post_;
     fetcher_->MessageTag = 0;

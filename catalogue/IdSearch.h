@@ -7,7 +7,7 @@
 
 #include "catalogue/CatalogueSite.h"
 #include "catalogue/InternetSession.h"
-#include "catalogue/TRecieveThread.h"
+#include "catalogue/PageFetcher.h"
 
 namespace kw {
 
@@ -86,7 +86,7 @@ private:
     IdSearchOptions options_;
     PostMessageFn post_;
     std::unique_ptr<InternetSession> internet_;
-    std::unique_ptr<TRecieveThread> fetcher_;
+    std::unique_ptr<PageFetcher> fetcher_;
     int64_t nextCandidate_ = -1;
     int32_t currentId_ = -1;
     int misses_ = 0;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw {
 namespace {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "catalogue/TRecieveThread.h"
+#include "catalogue/PageFetcher.h"
 
 namespace kw {
 

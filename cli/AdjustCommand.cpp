@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "card/PictureFile.h"
+#include "base/TaskControl.h"
 #include "cli/PictureOutput.h"
-#include "editing/TaskControl.h"
+#include "codecs/PictureFile.h"
 #include "editing/ToneCommands.h"
 
 namespace kw::cli {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "card/Cp1251.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
 #include "catalogue/GameCatalogue.h"
 #include "catalogue/IdSearch.h"
 #include "catalogue/IdSearchRunner.h"

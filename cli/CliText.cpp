@@ -1,7 +1,7 @@
 #include "cli/CliText.h"
 
-#include "card/Cp1251.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
 
 namespace kw::cli {
 

@@ -5,15 +5,15 @@
 #include <map>
 #include <memory>
 
-#include "card/BmpCodec.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
+#include "card/CardComposer.h"
 #include "card/CardNaming.h"
-#include "card/Cp1251.h"
-#include "card/KwError.h"
-#include "card/PictureFile.h"
-#include "card/PXCardCompiler.h"
 #include "cli/CliText.h"
 #include "cli/PictureOutput.h"
-#include "jpeg/TIJLCompressor.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegEncoder.h"
+#include "codecs/PictureFile.h"
 
 namespace kw::cli {
 namespace {
@@ -42,8 +42,8 @@ struct ComposeOptions {
     bool bare = false;
 };
 
-const std::map<std::string, TCardType> kCardTypes = {
-    {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
+const std::map<std::string, CardKind> kCardTypes = {
+    {"common", CardKind::Common}, {"rare", CardKind::Rare}, {"unique", CardKind::Unique}};
 
 CardAttributes AttributesFrom(const ComposeOptions& o) {
     CardAttributes a;
@@ -52,11 +52,11 @@ CardAttributes AttributesFrom(const ComposeOptions& o) {
     a.GameName2 = CardText(o.gameName2, "Вторая строка названия", 32);
     a.CenterGameName = o.center;
     a.GameNumber = SanitizeCode(CardText(o.gameNumber, "Номер игры", 16));
-    a.SerieName = SanitizeCode(CardText(o.setName, "Название сета", 32));
+    a.SetName = SanitizeCode(CardText(o.setName, "Название сета", 32));
     a.CardNumber = o.number;
     a.CardType = kCardTypes.at(o.type);
     a.CaptionLight = o.lightCaption;
-    a.BorderLignt = o.lightFrame;
+    a.FrameLight = o.lightFrame;
     a.SetLight = o.lightSet;
     a.CardNumberLight = o.lightNumber;
     return a;
@@ -100,29 +100,29 @@ void RunCompose(const ComposeOptions& o) {
     const CardAttributes attributes = AttributesFrom(o);
     const std::string comment = CardText(o.comment, "Комментарий", 255);
     const Bitmap24 picture = ReadPictureFile(o.picture);
-    if (picture.Width() < TPXCardCompiler::kCardWidth ||
-        picture.Height() < TPXCardCompiler::kCardHeight) {
+    if (picture.Width() < CardComposer::kCardWidth ||
+        picture.Height() < CardComposer::kCardHeight) {
         throw Error("Изображение " + std::to_string(picture.Width()) + " x " +
                     std::to_string(picture.Height()) +
                     " меньше карточки 126 x 168: карточку из него не сделать");
     }
 
-    TPXCardCompiler compiler;
+    CardComposer compiler;
     compiler.BeginUpdate();
-    const TImageSource source{&picture, 0, 0};
+    const PictureSource source{&picture, 0, 0};
     compiler.SetImageSource(&source);
     compiler.SetPictureBounds({0, 0, picture.Width(), picture.Height()});
     compiler.SetAttributes(attributes);
     compiler.EndUpdate();
     compiler.MoveCardTo(compiler.ClampX(o.x), compiler.ClampY(o.y));
 
-    const Bitmap24& card = o.bare ? compiler.BitmapSource() : compiler.BitmapCompiledAllways();
+    const Bitmap24& card = o.bare ? compiler.BitmapSource() : compiler.ComposedCard();
     const std::filesystem::path output = o.output;
     std::printf("%s\n", cp1251::ToUtf8(compiler.FileName()).c_str());
     if (OutputKind(output, PictureKind::Jpeg) == PictureKind::Bmp) {
         WriteBmpFile(output, card);
     } else {
-        TIJLCompressor writer;
+        JpegEncoder writer;
         const uint32_t crc = SaveJpegFile(writer, card, comment, o.quality, output, o.limitKb);
         std::printf("%08X\n", crc);
     }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "card/PictureFile.h"
+#include "base/TaskControl.h"
 #include "cli/PictureOutput.h"
+#include "codecs/PictureFile.h"
 #include "editing/FilterCommands.h"
-#include "editing/TaskControl.h"
 
 namespace kw::cli {
 namespace {
@@ -36,7 +36,7 @@ void CheckParameters(const CLI::App& cmd, const FilterEntry& entry) {
 
 // The kernel as a matrix file of the usual text form: "width height divisor bias", then the
 // weights row by row.
-void PrintKernel(const TImageBaseFilter& filter) {
+void PrintKernel(const KernelFilter& filter) {
     std::printf("%d %d %d %d\n", filter.KernelWidth(), filter.KernelHeight(), filter.Divisor(),
                 filter.Bias());
     for (int r = 0; r < filter.KernelHeight(); ++r) {
@@ -48,10 +48,10 @@ void PrintKernel(const TImageBaseFilter& filter) {
 }
 
 void RunFilterCommand(const FilterOptions& o, const FilterEntry& entry) {
-    const std::unique_ptr<TImageBaseFilter> filter = entry.make();
-    if (auto* gaussian = dynamic_cast<TGaussianBaseFilter*>(filter.get())) {
+    const std::unique_ptr<KernelFilter> filter = entry.make();
+    if (auto* gaussian = dynamic_cast<GaussianFilterBase*>(filter.get())) {
         gaussian->SetRadius(o.radius);
-    } else if (auto* mosaic = dynamic_cast<TWithoutKernelBaseFilter*>(filter.get())) {
+    } else if (auto* mosaic = dynamic_cast<PlainFilter*>(filter.get())) {
         mosaic->SetSamplingBox(o.box);
     }
     if (o.printKernel) {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "card/Cp1251.h"
-#include "card/FileIo.h"
-#include "card/KwError.h"
-#include "card/PictureFile.h"
-#include "card/PXCardCompiler.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "card/CardComposer.h"
 #include "cli/CliText.h"
 #include "cli/GalleryCommandSupport.h"
+#include "codecs/PictureFile.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryDefaults.h"
 
@@ -75,8 +75,8 @@ std::string ReadNotes(const fs::path& file) {
     return CardText(text, "Описание", 4 << 20);
 }
 
-void ApplyParamOptions(const ParamOptions& o, TMakerGallery& gallery) {
-    TGalleryParams& p = gallery.Params();
+void ApplyParamOptions(const ParamOptions& o, Gallery& gallery) {
+    GalleryParams& p = gallery.Params();
     if (o.setNameOpt->count() > 0) {
         p.SetSetName(GalleryCode(o.setName, "Название сета", 32));
     }
@@ -102,9 +102,9 @@ void ApplyParamOptions(const ParamOptions& o, TMakerGallery& gallery) {
         p.SetCRCTxt(o.txt == "on" ? 1 : 0);
     }
     if (o.replaceOpt->count() > 0) {
-        p.SetReplaceMode(o.replace == "ask"    ? TReplaceMode::Ask
-                         : o.replace == "skip" ? TReplaceMode::Skip
-                                               : TReplaceMode::Replace);
+        p.SetReplaceMode(o.replace == "ask"    ? FileReplaceMode::Ask
+                         : o.replace == "skip" ? FileReplaceMode::Skip
+                                               : FileReplaceMode::Replace);
     }
     if (o.seedOpt->count() > 0) {
         p.SetGeneratorSeed(static_cast<int32_t>(o.seed));
@@ -127,7 +127,7 @@ void AddEditCommand(CLI::App* gallery, const char* name, const char* description
     cmd->add_option("FILE", state->file, "Gallery file (.pxk)")->required();
     addOptions(cmd, state->options);
     cmd->callback([state, change] {
-        TMakerGallery model = LoadGallery(state->file);
+        Gallery model = LoadGallery(state->file);
         change(model, state->options);
         model.SaveToFile(state->file);
     });
@@ -136,8 +136,8 @@ void AddEditCommand(CLI::App* gallery, const char* name, const char* description
 struct NoOptions {};
 void NoMoreOptions(CLI::App*, NoOptions&) {}
 
-TOneGalleryCard& UsedPlace(TMakerGallery& gallery, int place) {
-    TOneGalleryCard& card = gallery.Place(place - 1);
+GalleryPlace& UsedPlace(Gallery& gallery, int place) {
+    GalleryPlace& card = gallery.Place(place - 1);
     if (!card.Used()) {
         throw Error("Место " + PlaceNumber(place - 1) + " свободно");
     }
@@ -161,7 +161,7 @@ void RegisterNew(CLI::App* gallery) {
         if (!state->force && fs::exists(state->file, ec)) {
             throw Error("Файл \"" + state->file + "\" уже есть; --force заменяет его");
         }
-        TMakerGallery model;
+        Gallery model;
         ApplyGalleryDefaults(model.Params(), UserSettings());
         ApplyParamOptions(state->params, model);
         model.SaveToFile(state->file);
@@ -184,20 +184,19 @@ void RegisterAdd(CLI::App* gallery) {
             cmd->add_option("--y", o.y, "Top edge of the crop (default 0)");
             AddCardOptions(cmd, o.card);
         },
-        [](TMakerGallery& model, const AddOptions& o) {
+        [](Gallery& model, const AddOptions& o) {
             CardAttributes base;
             base.GameNumber = "NA";
             const CardAttributes attributes = ApplyCardOptions(o.card, base);
             const Bitmap24 picture = ReadPictureFile(o.picture);
-            if (picture.Width() < TPXCardCompiler::kCardWidth ||
-                picture.Height() < TPXCardCompiler::kCardHeight) {
+            if (picture.Width() < CardComposer::kCardWidth ||
+                picture.Height() < CardComposer::kCardHeight) {
                 throw Error("Изображение " + std::to_string(picture.Width()) + " x " +
                             std::to_string(picture.Height()) + " меньше карточки 126 x 168");
             }
-            Bitmap24 crop(TPXCardCompiler::kCardWidth, TPXCardCompiler::kCardHeight);
-            crop.CopyRect(picture,
-                          std::clamp(o.x, 0, picture.Width() - TPXCardCompiler::kCardWidth),
-                          std::clamp(o.y, 0, picture.Height() - TPXCardCompiler::kCardHeight),
+            Bitmap24 crop(CardComposer::kCardWidth, CardComposer::kCardHeight);
+            crop.CopyRect(picture, std::clamp(o.x, 0, picture.Width() - CardComposer::kCardWidth),
+                          std::clamp(o.y, 0, picture.Height() - CardComposer::kCardHeight),
                           crop.Width(), crop.Height(), 0, 0);
             const int place = AddCard(model, crop, attributes);
             if (place < 0) {
@@ -216,8 +215,8 @@ void RegisterImport(CLI::App* gallery) {
         [](CLI::App* cmd, Options& o) {
             cmd->add_option("BMP", o.files, "BMP pictures of 126 x 168")->required();
         },
-        [](TMakerGallery& model, const Options& o) {
-            const TImportSummary summary =
+        [](Gallery& model, const Options& o) {
+            const ImportSummary summary =
                 ImportPictures(model, std::vector<fs::path>(o.files.begin(), o.files.end()));
             std::string text = ImportSummaryText(summary);
             std::replace(text.begin(), text.end(), '\r', '\n');
@@ -236,8 +235,8 @@ void RegisterCard(CLI::App* gallery) {
             AddPlaceArgument(cmd, "PLACE", o.place, "Place of the card, 1-99");
             AddCardOptions(cmd, o.card);
         },
-        [](TMakerGallery& model, const Options& o) {
-            TOneGalleryCard& card = UsedPlace(model, o.place);
+        [](Gallery& model, const Options& o) {
+            GalleryPlace& card = UsedPlace(model, o.place);
             card.SetAttributes(ApplyCardOptions(o.card, card.Attributes()));
         });
 }
@@ -252,20 +251,20 @@ void RegisterRearrangements(CLI::App* gallery) {
             AddPlaceArgument(cmd, "FROM", o.from, "Place of the card, 1-99");
             AddPlaceArgument(cmd, "TO", o.to, "Its new place, 1-99");
         },
-        [](TMakerGallery& model, const Move& o) { model.MoveCard(o.from - 1, o.to - 1); });
+        [](Gallery& model, const Move& o) { model.MoveCard(o.from - 1, o.to - 1); });
     struct Place {
         int place = 0;
     };
     AddEditCommand<Place>(
         gallery, "delete", "Delete a card, leaving its place free",
         [](CLI::App* cmd, Place& o) { AddPlaceArgument(cmd, "PLACE", o.place, "Place, 1-99"); },
-        [](TMakerGallery& model, const Place& o) { model.Place(o.place - 1).Clear(); });
+        [](Gallery& model, const Place& o) { model.Place(o.place - 1).Clear(); });
     AddEditCommand<NoOptions>(
         gallery, "compress", "Move the unlocked cards into the free places in front of them",
-        NoMoreOptions, [](TMakerGallery& model, const NoOptions&) { model.CompressCards(); });
+        NoMoreOptions, [](Gallery& model, const NoOptions&) { model.CompressCards(); });
     AddEditCommand<NoOptions>(gallery, "shuffle", "Shuffle the unlocked cards among their places",
                               NoMoreOptions,
-                              [](TMakerGallery& model, const NoOptions&) { model.ShuffleCards(); });
+                              [](Gallery& model, const NoOptions&) { model.ShuffleCards(); });
 }
 
 void RegisterLock(CLI::App* gallery, const char* name, bool value) {
@@ -280,7 +279,7 @@ void RegisterLock(CLI::App* gallery, const char* name, bool value) {
                 cmd->add_option("PLACE", o.place, "Place, 1-99")->check(CLI::Range(1, 99));
             cmd->add_flag("--all", o.all, "Every card")->excludes(place);
         },
-        [value](TMakerGallery& model, const Options& o) {
+        [value](Gallery& model, const Options& o) {
             if (o.all) {
                 model.SetAllLocked(value);
             } else if (o.place > 0) {
@@ -300,7 +299,7 @@ void RegisterGalleryCommand(CLI::App& app) {
     RegisterNew(gallery);
     AddEditCommand<ParamOptions>(
         gallery, "set", "Change the gallery's parameters", AddParamOptions,
-        [](TMakerGallery& model, const ParamOptions& o) { ApplyParamOptions(o, model); });
+        [](Gallery& model, const ParamOptions& o) { ApplyParamOptions(o, model); });
     RegisterGalleryInfoCommand(gallery);
     RegisterAdd(gallery);
     RegisterImport(gallery);

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "card/Cp1251.h"
-#include "card/FileIo.h"
-#include "card/KwError.h"
-#include "card/PXCardCompiler.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "card/CardComposer.h"
 #include "cli/GalleryCommand.h"
 #include "cli/GalleryCommandSupport.h"
 #include "gallery/GalleryExport.h"
@@ -35,7 +35,7 @@ bool AskOnTerminal(const std::string& fileName) {
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "д" || answer == "да";
 }
 
-void WarnAboutNames(const TMakerGallery& gallery, const TExportPlan& plan) {
+void WarnAboutNames(const Gallery& gallery, const ExportPlan& plan) {
     if (plan.SetNameChanged) {
         std::fprintf(stderr,
                      "kardwerk-cli: название сета \"%s\" недопустимо в имени файла; "
@@ -51,17 +51,17 @@ void WarnAboutNames(const TMakerGallery& gallery, const TExportPlan& plan) {
     }
 }
 
-void PrintDryRun(const TMakerGallery& gallery, const TExportPlan& plan, const fs::path& folder,
+void PrintDryRun(const Gallery& gallery, const ExportPlan& plan, const fs::path& folder,
                  bool sources) {
     const uint8_t mode = gallery.Params().ReplaceMode();
-    for (const TExportEntry& entry : plan.Entries) {
+    for (const ExportEntry& entry : plan.Entries) {
         const char* action = !entry.Exists ? "записать"
-                             : mode == static_cast<uint8_t>(TReplaceMode::Replace) ? "заменить"
-                             : mode == static_cast<uint8_t>(TReplaceMode::Ask) ? "спросить"
-                                                                               : "пропустить";
+                             : mode == static_cast<uint8_t>(FileReplaceMode::Replace) ? "заменить"
+                             : mode == static_cast<uint8_t>(FileReplaceMode::Ask) ? "спросить"
+                                                                                  : "пропустить";
         std::printf("%s %s\n", action, entry.FileName.c_str());
     }
-    const TGalleryParams& p = gallery.Params();
+    const GalleryParams& p = gallery.Params();
     if (sources || plan.SetName.empty()) {
         return;
     }
@@ -74,33 +74,33 @@ void PrintDryRun(const TMakerGallery& gallery, const TExportPlan& plan, const fs
 }
 
 void RunExport(const ExportOptions& o) {
-    TMakerGallery gallery = LoadGallery(o.file);
+    Gallery gallery = LoadGallery(o.file);
     const fs::path folder = o.folder;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         throw Error("Папка \"" + o.folder + "\" не найдена");
     }
-    TGalleryParams& p = gallery.Params();
+    GalleryParams& p = gallery.Params();
     if (o.replace || o.skip || o.ask) {
-        p.SetReplaceMode(o.replace ? TReplaceMode::Replace
-                         : o.skip  ? TReplaceMode::Skip
-                                   : TReplaceMode::Ask);
+        p.SetReplaceMode(o.replace ? FileReplaceMode::Replace
+                         : o.skip  ? FileReplaceMode::Skip
+                                   : FileReplaceMode::Ask);
     }
-    const TExportPlan plan = PlanExport(gallery, folder, o.sources ? ".bmp" : ".jpg");
+    const ExportPlan plan = PlanExport(gallery, folder, o.sources ? ".bmp" : ".jpg");
     WarnAboutNames(gallery, plan);
     if (o.dryRun) {
         PrintDryRun(gallery, plan, folder, o.sources);
         return;
     }
-    const TExportControl control{{}, AskOnTerminal};
-    TExportResult result;
+    const ExportControl control{{}, AskOnTerminal};
+    ExportResult result;
     if (o.sources) {
         result = ExportSources(gallery, folder, control);
     } else {
-        TPXCardCompiler compiler;
+        CardComposer compiler;
         result = ExportCards(gallery, compiler, folder, control);
     }
-    for (const TExportedFile& file : result.Written) {
+    for (const ExportedFile& file : result.Written) {
         if (o.sources) {
             std::printf("%s\n", file.FileName.c_str());
         } else {

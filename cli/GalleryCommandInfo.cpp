@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 #include "cli/GalleryCommand.h"
 #include "cli/GalleryCommandSupport.h"
 
@@ -37,16 +37,16 @@ const char* ReplaceName(uint8_t mode) {
     }
 }
 
-int FreeCount(const TMakerGallery& gallery) {
+int FreeCount(const Gallery& gallery) {
     int free = 0;
-    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+    for (int i = 0; i < Gallery::kPlaces; ++i) {
         free += gallery.Place(i).Used() ? 0 : 1;
     }
     return free;
 }
 
-ordered_json CardJson(const TOneGalleryCard& card, int index) {
-    const TGalleryCardData& d = card.Data();
+ordered_json CardJson(const GalleryPlace& card, int index) {
+    const GalleryCardData& d = card.Data();
     const Bitmap24& picture = card.Picture();
     return {
         {"place", index + 1},
@@ -58,7 +58,7 @@ ordered_json CardJson(const TOneGalleryCard& card, int index) {
         {"centerGameName", d.CenterGameName()},
         {"lights",
          {{"caption", d.CaptionLight()},
-          {"frame", d.BorderLignt()},
+          {"frame", d.FrameLight()},
           {"setName", d.SetLight()},
           {"cardNumber", d.CardNumberLight()}}},
         {"picture",
@@ -68,11 +68,11 @@ ordered_json CardJson(const TOneGalleryCard& card, int index) {
     };
 }
 
-ordered_json GalleryJson(const TMakerGallery& gallery) {
-    const TGalleryParams& p = gallery.Params();
-    const TCardCounts counts = gallery.CountCards();
+ordered_json GalleryJson(const Gallery& gallery) {
+    const GalleryParams& p = gallery.Params();
+    const CardCounts counts = gallery.CountCards();
     ordered_json cards = ordered_json::array();
-    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+    for (int i = 0; i < Gallery::kPlaces; ++i) {
         if (gallery.Place(i).Used()) {
             cards.push_back(CardJson(gallery.Place(i), i));
         }
@@ -113,10 +113,10 @@ const char* TypeText(uint8_t type) {
     }
 }
 
-void PrintText(const TMakerGallery& gallery) {
+void PrintText(const Gallery& gallery) {
     const ordered_json j = GalleryJson(gallery);
-    const TGalleryParams& p = gallery.Params();
-    const TCardCounts n = gallery.CountCards();
+    const GalleryParams& p = gallery.Params();
+    const CardCounts n = gallery.CountCards();
     std::printf("Сет: %s\n", j["setName"].get<std::string>().c_str());
     std::printf("Шаблон: %s\n", p.TemplateIndex() == 1 ? "оригинальный (1)" : "Vantrel (0)");
     std::printf("Комментарий: %s\n", j["comment"].get<std::string>().c_str());
@@ -162,7 +162,7 @@ void RegisterGalleryInfoCommand(CLI::App* gallery) {
     cmd->add_option("FILE", state->file, "Gallery file (.pxk)")->required();
     cmd->add_flag("--json", state->json, "Print JSON instead of text");
     cmd->callback([state] {
-        const TMakerGallery model = LoadGallery(state->file);
+        const Gallery model = LoadGallery(state->file);
         if (state->json) {
             std::printf("%s\n", GalleryJson(model).dump(2).c_str());
         } else {

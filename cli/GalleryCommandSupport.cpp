@@ -2,16 +2,16 @@
 
 #include <map>
 
+#include "base/Error.h"
 #include "card/CardNaming.h"
-#include "card/KwError.h"
 #include "cli/CliText.h"
 #include "settings/SettingsPath.h"
 
 namespace kw::cli {
 namespace {
 
-const std::map<std::string, TCardType> kCardTypes = {
-    {"common", TCardType::ctCommon}, {"rare", TCardType::ctRare}, {"unique", TCardType::ctUnique}};
+const std::map<std::string, CardKind> kCardTypes = {
+    {"common", CardKind::Common}, {"rare", CardKind::Rare}, {"unique", CardKind::Unique}};
 
 bool Given(const CLI::Option* option) {
     return option != nullptr && option->count() > 0;
@@ -19,8 +19,8 @@ bool Given(const CLI::Option* option) {
 
 }  // namespace
 
-TMakerGallery LoadGallery(const std::filesystem::path& file) {
-    TMakerGallery gallery;
+Gallery LoadGallery(const std::filesystem::path& file) {
+    Gallery gallery;
     if (!gallery.LoadFromFile(file)) {
         throw Error("Файл галереи \"" + file.string() + "\" не найден");
     }
@@ -76,7 +76,7 @@ CardAttributes ApplyCardOptions(const CardOptions& o, CardAttributes a) {
     const std::pair<const CLI::Option*, std::pair<bool*, bool>> flags[] = {
         {o.centerOpt, {&a.CenterGameName, o.center}},
         {o.lightCaptionOpt, {&a.CaptionLight, o.lightCaption}},
-        {o.lightFrameOpt, {&a.BorderLignt, o.lightFrame}},
+        {o.lightFrameOpt, {&a.FrameLight, o.lightFrame}},
         {o.lightSetOpt, {&a.SetLight, o.lightSet}},
         {o.lightNumberOpt, {&a.CardNumberLight, o.lightNumber}},
     };

@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "card/CardAttributes.h"
-#include "gallery/TMakerGallery.h"
+#include "gallery/Gallery.h"
 #include "settings/IniFile.h"
 
 namespace kw::cli {
@@ -14,7 +14,7 @@ namespace kw::cli {
 // What the subcommands of "kardwerk-cli gallery" share.
 
 // A gallery file that must exist; throws kw::Error when it is missing or bad.
-TMakerGallery LoadGallery(const std::filesystem::path& file);
+Gallery LoadGallery(const std::filesystem::path& file);
 
 // The user's settings file, found as the program finds it.
 IniFile UserSettings();

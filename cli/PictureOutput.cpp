@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "card/BmpCodec.h"
-#include "jpeg/TIJLCompressor.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegEncoder.h"
 
 namespace kw::cli {
 
@@ -20,7 +20,7 @@ PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise)
 
 void WriteOutputPicture(const std::filesystem::path& path, Bitmap24& picture, int quality) {
     if (OutputKind(path, PictureKind::Bmp) == PictureKind::Jpeg) {
-        TIJLCompressor writer;
+        JpegEncoder writer;
         SaveJpegFile(writer, picture, "", quality, path, 0);
     } else {
         picture.SetFormat({});

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw::cli {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "card/KwError.h"
-#include "card/PictureFile.h"
+#include "base/Error.h"
+#include "base/TaskControl.h"
 #include "cli/PictureOutput.h"
-#include "editing/TaskControl.h"
-#include "editing/UnitMakerEngine.h"
+#include "codecs/PictureFile.h"
+#include "editing/PictureHistory.h"
 
 namespace kw::cli {
 namespace {

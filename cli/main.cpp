@@ -3,7 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "card/RandomGenerator.h"
+#include "base/RandomGenerator.h"
 #include "cli/AdjustCommand.h"
 #include "cli/CatalogueCommand.h"
 #include "cli/ComposeCommand.h"

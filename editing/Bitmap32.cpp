@@ -4,7 +4,7 @@
 
 #include <immintrin.h>
 
-#include "editing/TaskControl.h"
+#include "base/TaskControl.h"
 
 namespace kw {
 namespace {
@@ -116,12 +116,12 @@ uint8_t* PrepareTarget(Bitmap32& target, int width, int height) {
     return target.Empty() ? nullptr : target.Data();
 }
 
-TGraphicRGB::TGraphicRGB(const Bitmap32& picture)
+Bitmap32Source::Bitmap32Source(const Bitmap32& picture)
     : width_(picture.Width()),
       height_(picture.Height()),
       pixels_(picture.Empty() ? nullptr : picture.Data()) {}
 
-TGraphicRGB::TGraphicRGB(const Bitmap24& picture, const TaskControl* control)
+Bitmap32Source::Bitmap32Source(const Bitmap24& picture, const TaskControl* control)
     : copy_(ToBitmap32(picture, control)),
       width_(picture.Width()),
       height_(picture.Height()),

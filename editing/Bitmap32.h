@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "card/Bitmap24.h"
-#include "card/PixelBuffer.h"
+#include "base/Bitmap24.h"
+#include "base/PixelBuffer.h"
 
 namespace kw {
 
@@ -56,12 +56,12 @@ uint8_t* PrepareTarget(Bitmap32& target, int width, int height);
 
 // Read access to a picture as a 32-bit bottom-up buffer: a Bitmap32 is used in place, a
 // Bitmap24 is converted into a buffer that this object owns.
-class TGraphicRGB {
+class Bitmap32Source {
 public:
-    explicit TGraphicRGB(const Bitmap32& picture);
-    explicit TGraphicRGB(const Bitmap24& picture, const TaskControl* control = nullptr);
-    TGraphicRGB(const TGraphicRGB&) = delete;
-    TGraphicRGB& operator=(const TGraphicRGB&) = delete;
+    explicit Bitmap32Source(const Bitmap32& picture);
+    explicit Bitmap32Source(const Bitmap24& picture, const TaskControl* control = nullptr);
+    Bitmap32Source(const Bitmap32Source&) = delete;
+    Bitmap32Source& operator=(const Bitmap32Source&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/TaskControl.h"
 #include "editing/ConvolvePlan.h"
-#include "editing/TaskControl.h"
 
 namespace kw {
 namespace {

@@ -2,40 +2,39 @@
 
 #include <algorithm>
 
-#include "editing/TaskControl.h"
-#include "editing/UnitMakerEngine.h"
+#include "base/TaskControl.h"
+#include "editing/PictureHistory.h"
 
 namespace kw {
 namespace {
 
 template <typename Filter>
-std::unique_ptr<TImageBaseFilter> Make() {
+std::unique_ptr<KernelFilter> Make() {
     return std::make_unique<Filter>();
 }
 
 using P = FilterParameter;
 
 constexpr FilterEntry kMenu[] = {
-    {"blur", "ActionFilterBlur", "Blur", P::None, Make<TBlurFilter>},
-    {"blur-more", "ActionFilterBlurMore", "Blur More", P::None, Make<TBlurMoreFilter>},
+    {"blur", "ActionFilterBlur", "Blur", P::None, Make<BlurFilter>},
+    {"blur-more", "ActionFilterBlurMore", "Blur More", P::None, Make<BlurMoreFilter>},
     {"gaussian-blur", "ActionFilterGaussianBlur", "Gaussian Blur", P::Radius,
-     Make<TGaussianBlurFilter>},
-    {"sharpen", "ActionFilterSharpen", "Sharpen", P::None, Make<TSharpenFilter>},
-    {"sharpen-more", "ActionFilterSharpenMore", "Sharpen More", P::None, Make<TSharpenMoreFilter>},
-    {"unsharp-mask", "ActionFilterUnsharpMask", "Unsharp Mask", P::Radius,
-     Make<TUnsharpMaskFilter>},
-    {"smooth", "ActionFilterSmooth", "Smooth", P::None, Make<TSmoothFilter>},
+     Make<GaussianBlurFilter>},
+    {"sharpen", "ActionFilterSharpen", "Sharpen", P::None, Make<SharpenFilter>},
+    {"sharpen-more", "ActionFilterSharpenMore", "Sharpen More", P::None, Make<SharpenMoreFilter>},
+    {"unsharp-mask", "ActionFilterUnsharpMask", "Unsharp Mask", P::Radius, Make<UnsharpMaskFilter>},
+    {"smooth", "ActionFilterSmooth", "Smooth", P::None, Make<SmoothFilter>},
     {"smooth-circle", "ActionFilterSmoothCircle", "Smooth Circle", P::None,
-     Make<TSmoothCircleFilter>},
-    {"smooth-cone", "ActionFilterSmoothCone", "Smooth Cone", P::None, Make<TSmoothConeFilter>},
+     Make<SmoothCircleFilter>},
+    {"smooth-cone", "ActionFilterSmoothCone", "Smooth Cone", P::None, Make<SmoothConeFilter>},
     {"smooth-pyramidal", "ActionFilterSmoothPyramidal", "Smooth Pyramidal", P::None,
-     Make<TSmoothPyramidalFilter>},
-    {"average", "ActionFilterAverage", "Average", P::None, Make<TAverageFilter>},
-    {"average-more", "ActionFilterAverageMore", "Average More", P::None, Make<TAverageMoreFilter>},
-    {"edge", "ActionFilterEdge", "Edge", P::None, Make<TEdgeFilter>},
-    {"high-pass", "ActionFilterHighPass", "High Pass", P::None, Make<THighPassFilter>},
-    {"low-pass", "ActionFilterLowPass", "Low Pass", P::None, Make<TLowPassFilter>},
-    {"mosaic", "ActionFilterMosaic", "Mosaic", P::SamplingBox, Make<TMosaicFilter>},
+     Make<SmoothPyramidalFilter>},
+    {"average", "ActionFilterAverage", "Average", P::None, Make<AverageFilter>},
+    {"average-more", "ActionFilterAverageMore", "Average More", P::None, Make<AverageMoreFilter>},
+    {"edge", "ActionFilterEdge", "Edge", P::None, Make<EdgeFilter>},
+    {"high-pass", "ActionFilterHighPass", "High Pass", P::None, Make<HighPassFilter>},
+    {"low-pass", "ActionFilterLowPass", "Low Pass", P::None, Make<LowPassFilter>},
+    {"mosaic", "ActionFilterMosaic", "Mosaic", P::SamplingBox, Make<MosaicFilter>},
 };
 
 }  // namespace
@@ -50,7 +49,7 @@ const FilterEntry* FindFilter(std::string_view name) {
     return it == std::end(kMenu) ? nullptr : &*it;
 }
 
-bool RunFilter(TPXMakerEngine& engine, TImageBaseFilter& filter, const TaskControl* control) {
+bool RunFilter(PictureHistory& engine, KernelFilter& filter, const TaskControl* control) {
     // The filters give the same bytes on 24-bit pictures as on 32-bit copies of them, so the
     // current picture is filtered as it is.
     Bitmap24 target;

@@ -4,12 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "editing/iwFilters.h"
+#include "editing/KernelFilters.h"
 
 namespace kw {
 
 struct TaskControl;
-class TPXMakerEngine;
+class PictureHistory;
 
 // What a filter asks before it runs.
 enum class FilterParameter { None, Radius, SamplingBox };
@@ -20,7 +20,7 @@ struct FilterEntry {
     std::string_view action;
     std::string_view caption;
     FilterParameter parameter;
-    std::unique_ptr<TImageBaseFilter> (*make)();
+    std::unique_ptr<KernelFilter> (*make)();
 };
 
 std::span<const FilterEntry> FilterMenu();
@@ -29,7 +29,6 @@ const FilterEntry* FindFilter(std::string_view name);
 
 // Filters Current and adds the result as one history entry. Returns false, changing nothing,
 // when the picture has no pixels; Cancelled also changes nothing.
-bool RunFilter(TPXMakerEngine& engine, TImageBaseFilter& filter,
-               const TaskControl* control = nullptr);
+bool RunFilter(PictureHistory& engine, KernelFilter& filter, const TaskControl* control = nullptr);
 
 }  // namespace kw

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/TaskControl.h"
 #include "editing/RescalePasses.h"
 #include "editing/SimdFloat.h"
-#include "editing/TaskControl.h"
 
 namespace kw {
 namespace rescale {
@@ -24,7 +24,7 @@ void LoadBlock(const uint8_t* const* rows, int width, float* block) {
     }
 }
 
-void BlockRows(const float* block, const TContributors& columns, int dw, uint8_t* const* outRows,
+void BlockRows(const float* block, const ContributorTable& columns, int dw, uint8_t* const* outRows,
                int rows) {
     for (int i = 0; i < dw; ++i) {
         v8f sums[3] = {};
@@ -83,7 +83,7 @@ int ReflectInto(int j, int size) {
     return std::clamp(j, 0, size - 1);
 }
 
-void HorizontalPass(const Bitmap24& source, Bitmap24& work, const TContributors& columns,
+void HorizontalPass(const Bitmap24& source, Bitmap24& work, const ContributorTable& columns,
                     const TaskControl* control) {
     const int blocks = (source.Height() + kBlockRows - 1) / kBlockRows;
     ParallelRows(blocks, control, [&](int begin, int end) {
@@ -109,7 +109,7 @@ void HorizontalPass(const Bitmap24& source, Bitmap24& work, const TContributors&
     });
 }
 
-void VerticalPass(const Bitmap24& work, Bitmap24& target, const TContributors& rows,
+void VerticalPass(const Bitmap24& work, Bitmap24& target, const ContributorTable& rows,
                   const TaskControl* control) {
     ParallelRows(target.Height(), control, [&](int begin, int end) {
         std::vector<const uint8_t*> inRows;
@@ -127,15 +127,15 @@ void VerticalPass(const Bitmap24& work, Bitmap24& target, const TContributors& r
 
 }  // namespace
 
-TContributors ComputeContributors(int srcSize, int dstSize, TResampleFunction kernel,
-                                  float support) {
+ContributorTable ComputeContributors(int srcSize, int dstSize, ResampleFunction kernel,
+                                     float support) {
     // With one output pixel (dw - 1) / (sw - 1) would be 0; that pixel takes the scale dw / sw
     // and sits on the middle of the input instead.
     const bool single = dstSize == 1 && srcSize > 1;
     const float scale = (srcSize == 1 || single)
                             ? static_cast<float>(dstSize) / static_cast<float>(srcSize)
                             : static_cast<float>(dstSize - 1) / static_cast<float>(srcSize - 1);
-    TContributors result;
+    ContributorTable result;
     result.Start.reserve(static_cast<size_t>(dstSize) + 1);
     auto add = [&](int j, float weight) {
         if (weight != 0.0f) {
@@ -167,7 +167,7 @@ TContributors ComputeContributors(int srcSize, int dstSize, TResampleFunction ke
     return result;
 }
 
-void FilteredRescale(const Bitmap24& source, Bitmap24& target, TResampleFunction kernel,
+void FilteredRescale(const Bitmap24& source, Bitmap24& target, ResampleFunction kernel,
                      float support, const TaskControl* control) {
     if (source.Width() < 1 || source.Height() < 1) {
         throw Error("Source bitmap too small");
@@ -177,8 +177,8 @@ void FilteredRescale(const Bitmap24& source, Bitmap24& target, TResampleFunction
     if (dw < 1 || dh < 1) {
         return;
     }
-    const TContributors columns = ComputeContributors(source.Width(), dw, kernel, support);
-    const TContributors rows = ComputeContributors(source.Height(), dh, kernel, support);
+    const ContributorTable columns = ComputeContributors(source.Width(), dw, kernel, support);
+    const ContributorTable rows = ComputeContributors(source.Height(), dh, kernel, support);
     Bitmap24 work = Bitmap24::ForOverwrite(dw, source.Height());
     const TaskControl first = ProgressPart(control, 0, 50);
     HorizontalPass(source, work, columns, control ? &first : nullptr);

@@ -15,13 +15,13 @@ namespace kw {
 // Where a point falls along one axis for the blends: the pixel it truncates to, the next pixel
 // (or the same one at the last), and the fraction. The truncation comes before the inside test,
 // so -0.0000002 is inside with a small negative fraction.
-struct TSampleAxis {
+struct SampleAxis {
     int i0 = 0;
     int i1 = 0;
     float f = 0;
 };
 
-inline bool LocateLinear(float x, int size, TSampleAxis& axis) {
+inline bool LocateLinear(float x, int size, SampleAxis& axis) {
     if (!(x > -1.0f && x < static_cast<float>(size))) {
         return false;
     }
@@ -102,8 +102,8 @@ inline bool SampleNearest(const uint8_t* pixels, int width, int height, float x,
 
 inline bool SampleBilinear(const uint8_t* pixels, int width, int height, float x, float y,
                            uint8_t* out) {
-    TSampleAxis ax;
-    TSampleAxis ay;
+    SampleAxis ax;
+    SampleAxis ay;
     if (!LocateLinear(x, width, ax) || !LocateLinear(y, height, ay)) {
         return false;
     }
@@ -117,8 +117,8 @@ inline bool SampleBilinear(const uint8_t* pixels, int width, int height, float x
 // the pixel the point truncates to. Sums run over rows, then columns, in 32-bit floats.
 inline bool SampleBicubic(const uint8_t* pixels, int width, int height, float x, float y,
                           uint8_t* out) {
-    TSampleAxis ax;
-    TSampleAxis ay;
+    SampleAxis ax;
+    SampleAxis ay;
     if (!LocateLinear(x, width, ax) || !LocateLinear(y, height, ay)) {
         return false;
     }

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/TaskControl.h"
 #include "editing/ConvolveKernel.h"
-#include "editing/TaskControl.h"
 
 namespace kw {
 namespace {

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstdint>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw {
 
-void TQuickScaleSettings::Limit() {
+void QuickScaleSettings::Limit() {
     Multiplier = std::clamp(Multiplier, 1, 20);
     if (Filter < rmBox || Filter > rmBicubic) {
-        Filter = TQuickScaleSettings{}.Filter;
+        Filter = QuickScaleSettings{}.Filter;
     }
 }
 
-bool TQuickScaling::QuickScale(bool grow) {
+bool QuickScaling::QuickScale(bool grow) {
     if (!engine_.PictureLoaded() || engine_.Source().Empty()) {
         return false;
     }
@@ -43,7 +43,7 @@ bool TQuickScaling::QuickScale(bool grow) {
     return true;
 }
 
-int TQuickScaling::Wheel(bool up) {
+int QuickScaling::Wheel(bool up) {
     if (!altHeld_) {
         return up ? -25 : 25;
     }
@@ -52,14 +52,14 @@ int TQuickScaling::Wheel(bool up) {
     return 0;
 }
 
-bool TQuickScaling::Key(bool keyUp, bool altDown, bool ctrlDown) {
+bool QuickScaling::Key(bool keyUp, bool altDown, bool ctrlDown) {
     const bool swallow = keyUp && altHeld_ && scaledWhileAltHeld_;
     SetCtrlHeld(ctrlDown);
     SetAltHeld(altDown);
     return swallow;
 }
 
-void TQuickScaling::SetAltHeld(bool held) {
+void QuickScaling::SetAltHeld(bool held) {
     if (held == altHeld_) {
         return;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "editing/UnitMakerEngine.h"
+#include "editing/PictureHistory.h"
 
 namespace kw {
 
 struct TaskControl;
 
 // The quick-scaling settings (section Scale of the settings file).
-struct TQuickScaleSettings {
+struct QuickScaleSettings {
     bool PerCent = true;      // a step relative to the source's width, else in pixels
     int Multiplier = 2;       // size of one step, 1..20
     int Filter = rmLanczos3;  // resize method of steps made without Alt
@@ -21,12 +21,12 @@ struct TQuickScaleSettings {
 // and the Alt-key bookkeeping behind it. The main window forwards its keys and wheel steps
 // here; while Alt is held, steps use the fast stretch, and releasing Alt after wheel steps
 // resamples once with the configured filter.
-class TQuickScaling {
+class QuickScaling {
 public:
-    explicit TQuickScaling(TPXMakerEngine& engine) : engine_(engine) {}
+    explicit QuickScaling(PictureHistory& engine) : engine_(engine) {}
 
-    TQuickScaleSettings& Settings() { return settings_; }
-    const TQuickScaleSettings& Settings() const { return settings_; }
+    QuickScaleSettings& Settings() { return settings_; }
+    const QuickScaleSettings& Settings() const { return settings_; }
     // Progress and cancelling of the resamples started from here; not owned.
     void SetTaskControl(const TaskControl* control) { control_ = control; }
 
@@ -46,8 +46,8 @@ public:
     bool ScaledWhileAltHeld() const { return scaledWhileAltHeld_; }
 
 private:
-    TPXMakerEngine& engine_;
-    TQuickScaleSettings settings_;
+    PictureHistory& engine_;
+    QuickScaleSettings settings_;
     const TaskControl* control_ = nullptr;
     bool altHeld_ = false;
     bool ctrlHeld_ = false;

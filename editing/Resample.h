@@ -2,25 +2,25 @@
 
 #include <vector>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw {
 
 struct TaskControl;
 
 // A resampling kernel: weight of an input pixel at distance x (in input pixels at scale 1).
-using TResampleFunction = float (*)(float x);
+using ResampleFunction = float (*)(float x);
 
-struct TResampleKernel {
+struct ResampleKernel {
     const char* Name;
-    TResampleFunction Kernel;
+    ResampleFunction Kernel;
     float Support;  // the kernel is 0 from |x| >= Support outwards
 };
 
 // The seven kernels of the filtered rescale, indexed by resize methods 0..6: Box, Triangle,
 // Hermite, Bell, B-Spline, Lanczos3, Mitchell.
 inline constexpr int kResampleKernelCount = 7;
-extern const TResampleKernel ResampleKernels[kResampleKernelCount];
+extern const ResampleKernel ResampleKernels[kResampleKernelCount];
 
 float BoxFilter(float x);
 float TriangleFilter(float x);
@@ -33,7 +33,7 @@ float MitchellFilter(float x);
 // The input pixels that make up each output pixel along one axis, in increasing input order,
 // with their 32-bit float weights (never 0). Weights are not renormalised: near the edges the
 // input is mirrored, which keeps the kernel's mass.
-struct TContributors {
+struct ContributorTable {
     std::vector<int> Start;  // per output pixel, index of its first entry; one extra at the end
     std::vector<int> Pixel;
     std::vector<float> Weight;
@@ -44,15 +44,15 @@ struct TContributors {
 // Contributors for rescaling srcSize input pixels to dstSize output pixels (both >= 1). The
 // first and last output pixels line up with the first and last input pixels; a single output
 // pixel lines up with the middle of the input.
-TContributors ComputeContributors(int srcSize, int dstSize, TResampleFunction kernel,
-                                  float support);
+ContributorTable ComputeContributors(int srcSize, int dstSize, ResampleFunction kernel,
+                                     float support);
 
 // Rescales source into target, which is already sized to the wanted width x height, with two
 // separable passes (rows, then columns) through a work picture of target width x source
 // height; each pass rounds to bytes, halves to even, and clamps. Throws kw::Error("Source
 // bitmap too small") for an empty source and Cancelled when the control asks; the target is
 // untouched then.
-void FilteredRescale(const Bitmap24& source, Bitmap24& target, TResampleFunction kernel,
+void FilteredRescale(const Bitmap24& source, Bitmap24& target, ResampleFunction kernel,
                      float support, const TaskControl* control = nullptr);
 
 }  // namespace kw

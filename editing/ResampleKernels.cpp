@@ -78,7 +78,7 @@ float MitchellFilter(float x) {
     return 0.0f;
 }
 
-const TResampleKernel ResampleKernels[kResampleKernelCount] = {
+const ResampleKernel ResampleKernels[kResampleKernelCount] = {
     {"Box", BoxFilter, 0.5f},           {"Triangle", TriangleFilter, 1.0f},
     {"Hermite", HermiteFilter, 1.0f},   {"Bell", BellFilter, 1.5f},
     {"B-Spline", SplineFilter, 2.0f},   {"Lanczos3", Lanczos3Filter, 3.0f},

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/TaskControl.h"
+#include "editing/AffineTransform.h"
 #include "editing/Bitmap32.h"
+#include "editing/PictureHistory.h"
 #include "editing/Resample.h"
-#include "editing/TaskControl.h"
-#include "editing/TImageTransform.h"
-#include "editing/UnitMakerEngine.h"
 
 namespace kw {
 namespace {
@@ -38,11 +38,11 @@ Bitmap24 FastStretch(const Bitmap24& picture, int width, int height, const TaskC
 }
 
 // A transform with one scale step; its output size comes from the scaled corners.
-Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, TResample resample,
+Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, Interpolation resample,
                         const TaskControl* control) {
-    TImageTransform transform;
+    AffineTransform transform;
     transform.SetResample(resample);
-    TTransformation& step = transform.Transformations().Add();
+    TransformStep& step = transform.Transformations().Add();
     step.SetKind(tkScale);
     step.SetX(static_cast<float>(double(width) / picture.Width() * 100.0));
     step.SetY(static_cast<float>(double(height) / picture.Height() * 100.0));
@@ -79,7 +79,7 @@ Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int met
         case rmBicubic:
             return TransformScale(picture, width, height, rsBicubic, control);
         default: {
-            const TResampleKernel& kernel = ResampleKernels[method];
+            const ResampleKernel& kernel = ResampleKernels[method];
             Bitmap24 result(width, height);
             FilteredRescale(picture, result, kernel.Kernel, kernel.Support, control);
             return result;

@@ -18,7 +18,7 @@ inline constexpr int kBlockStride = kBlockRows * 3;
 // Fills the block from eight rows of width 24-bit pixels.
 void LoadBlock(const uint8_t* const* rows, int width, float* block);
 // Output pixels 0..dw-1 of the block's rows, written to the first `rows` of outRows.
-void BlockRows(const float* block, const TContributors& columns, int dw, uint8_t* const* outRows,
+void BlockRows(const float* block, const ContributorTable& columns, int dw, uint8_t* const* outRows,
                int rows);
 // One output row of the vertical pass over `bytes` bytes: every byte is the weighted sum of
 // the bytes at the same place in the contributing rows.
@@ -26,7 +26,7 @@ void ColumnsRow(const uint8_t* const* rows, const float* weights, int count, uin
                 int bytes);
 
 void LoadBlockAvx2(const uint8_t* const* rows, int width, float* block);
-void BlockRowsAvx2(const float* block, const TContributors& columns, int dw,
+void BlockRowsAvx2(const float* block, const ContributorTable& columns, int dw,
                    uint8_t* const* outRows, int rows);
 void ColumnsRowAvx2(const uint8_t* const* rows, const float* weights, int count, uint8_t* out,
                     int bytes);

@@ -93,7 +93,7 @@ struct BlockSums {
     }
 };
 
-KW_AVX2 void BlockRowsAvx2(const float* block, const TContributors& columns, int dw,
+KW_AVX2 void BlockRowsAvx2(const float* block, const ContributorTable& columns, int dw,
                            uint8_t* const* outRows, int rows) {
     const int* start = columns.Start.data();
     const int* pixel = columns.Pixel.data();

@@ -5,8 +5,8 @@
 
 #include <immintrin.h>
 
-#include "editing/TaskControl.h"
-#include "editing/UnitMakerEngine.h"
+#include "base/TaskControl.h"
+#include "editing/PictureHistory.h"
 
 namespace kw {
 namespace {
@@ -109,15 +109,15 @@ Bitmap24 BrightContrastPicture(const Bitmap24& picture, int brightness, int cont
     });
 }
 
-void InvertCommand(TPXMakerEngine& engine, const TaskControl* control) {
+void InvertCommand(PictureHistory& engine, const TaskControl* control) {
     engine.PushPicture(InvertedPicture(engine.Current(), control));
 }
 
-void GrayscaleCommand(TPXMakerEngine& engine, const TaskControl* control) {
+void GrayscaleCommand(PictureHistory& engine, const TaskControl* control) {
     engine.PushPicture(GrayscalePicture(engine.Current(), control));
 }
 
-void BrightContrastCommand(TPXMakerEngine& engine, int brightness, int contrast,
+void BrightContrastCommand(PictureHistory& engine, int brightness, int contrast,
                            const TaskControl* control) {
     engine.PushPicture(BrightContrastPicture(engine.Current(), brightness, contrast, control));
 }

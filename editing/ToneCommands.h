@@ -1,12 +1,12 @@
 #pragma once
 
-#include "card/Bitmap24.h"
-#include "card/UnitBitmapWork.h"
+#include "base/Bitmap24.h"
+#include "card/PixelOperations.h"
 
 namespace kw {
 
 struct TaskControl;
-class TPXMakerEngine;
+class PictureHistory;
 
 // The whole-picture tone operations as copies: the same bytes as InvertBitmap,
 // GrayscaleBitmap, and AdjustBrightness followed by AdjustContrast on a copy, computed
@@ -24,9 +24,9 @@ void ApplyToneTable(const Bitmap24& source, Bitmap24& target, const ToneTable& t
                     const TaskControl* control = nullptr);
 
 // The commands of the picture menu: each adds one history entry made from Current.
-void InvertCommand(TPXMakerEngine& engine, const TaskControl* control = nullptr);
-void GrayscaleCommand(TPXMakerEngine& engine, const TaskControl* control = nullptr);
-void BrightContrastCommand(TPXMakerEngine& engine, int brightness, int contrast,
+void InvertCommand(PictureHistory& engine, const TaskControl* control = nullptr);
+void GrayscaleCommand(PictureHistory& engine, const TaskControl* control = nullptr);
+void BrightContrastCommand(PictureHistory& engine, int brightness, int contrast,
                            const TaskControl* control = nullptr);
 
 }  // namespace kw

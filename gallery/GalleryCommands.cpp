@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "card/BmpCodec.h"
+#include "codecs/BmpCodec.h"
 
 namespace kw {
 
-TImportSummary ImportPictures(TMakerGallery& gallery,
-                              const std::vector<std::filesystem::path>& files) {
-    TImportSummary summary;
+ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files) {
+    ImportSummary summary;
     for (const auto& file : files) {
         ++summary.Chosen;
         Bitmap24 picture;
@@ -18,8 +17,8 @@ TImportSummary ImportPictures(TMakerGallery& gallery,
             ++summary.Errors;
             continue;
         }
-        if (picture.Width() != TOneGalleryCard::kPictureWidth ||
-            picture.Height() != TOneGalleryCard::kPictureHeight) {
+        if (picture.Width() != GalleryPlace::kPictureWidth ||
+            picture.Height() != GalleryPlace::kPictureHeight) {
             ++summary.WrongSize;
             continue;
         }
@@ -35,56 +34,56 @@ TImportSummary ImportPictures(TMakerGallery& gallery,
     return summary;
 }
 
-std::string ImportSummaryText(const TImportSummary& s) {
+std::string ImportSummaryText(const ImportSummary& s) {
     return "Выбрано рисунков: " + std::to_string(s.Chosen) + "\r" + std::string(32, '-') +
            "\rДобавлено: " + std::to_string(s.Added) +
            "\rНеверный размер: " + std::to_string(s.WrongSize) +
            "\rОшибки: " + std::to_string(s.Errors) + "\rНет места: " + std::to_string(s.NoPlace);
 }
 
-int AddCard(TMakerGallery& gallery, const Bitmap24& crop, const CardAttributes& attributes) {
+int AddCard(Gallery& gallery, const Bitmap24& crop, const CardAttributes& attributes) {
     const int place = gallery.FirstFreeIndex();
     if (place < 0) {
         return -1;
     }
-    TOneGalleryCard& card = gallery.Place(place);
+    GalleryPlace& card = gallery.Place(place);
     card.Place(crop);
     card.SetAttributes(attributes);
     return place;
 }
 
-void ToggleFlag(TOneGalleryCard& card, TCardFlag flag) {
-    TGalleryCardData& d = card.Data();
+void ToggleFlag(GalleryPlace& card, CardFlag flag) {
+    GalleryCardData& d = card.Data();
     switch (flag) {
-        case TCardFlag::CaptionLight:
+        case CardFlag::CaptionLight:
             d.SetCaptionLight(!d.CaptionLight());
             break;
-        case TCardFlag::BorderLignt:
-            d.SetBorderLignt(!d.BorderLignt());
+        case CardFlag::FrameLight:
+            d.SetFrameLight(!d.FrameLight());
             break;
-        case TCardFlag::SetLight:
+        case CardFlag::SetLight:
             d.SetSetLight(!d.SetLight());
             break;
-        case TCardFlag::CardNumberLight:
+        case CardFlag::CardNumberLight:
             d.SetCardNumberLight(!d.CardNumberLight());
             break;
-        case TCardFlag::Locked:
+        case CardFlag::Locked:
             d.SetLocked(!d.Locked());
             break;
     }
 }
 
-TCardFlag FlagAtCardPoint(int x, int y) {
+CardFlag FlagAtCardPoint(int x, int y) {
     if (x >= 10 && x <= 116 && y >= 10 && y <= 158) {
-        return TCardFlag::Locked;
+        return CardFlag::Locked;
     }
     if (y < 10) {
-        return TCardFlag::CaptionLight;
+        return CardFlag::CaptionLight;
     }
     if (y > 158) {
-        return x < 64 ? TCardFlag::SetLight : TCardFlag::CardNumberLight;
+        return x < 64 ? CardFlag::SetLight : CardFlag::CardNumberLight;
     }
-    return TCardFlag::BorderLignt;
+    return CardFlag::FrameLight;
 }
 
 }  // namespace kw

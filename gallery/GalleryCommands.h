@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 #include "card/CardAttributes.h"
-#include "gallery/TMakerGallery.h"
+#include "gallery/Gallery.h"
 
 namespace kw {
 
 // The model side of the gallery window's commands.
 
 // The figures the import reports.
-struct TImportSummary {
+struct ImportSummary {
     int Chosen = 0;
     int Added = 0;
     int WrongSize = 0;
@@ -26,22 +26,21 @@ struct TImportSummary {
 // Puts every 126 x 168 BMP picture, in its own pixel format, into the first free place. A file
 // that cannot be read as BMP counts as an error, a picture of another size as wrong size, a
 // picture without a free place as no place; the import goes on with the next file.
-TImportSummary ImportPictures(TMakerGallery& gallery,
-                              const std::vector<std::filesystem::path>& files);
+ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files);
 // The summary box text (UTF-8, lines separated by a single CR).
-std::string ImportSummaryText(const TImportSummary& summary);
+std::string ImportSummaryText(const ImportSummary& summary);
 
 // Puts the bare 126 x 168 crop and the card's texts (cut to 32 characters), lights, centring
 // and type into the first free place and returns it, or -1 (nothing changed) when the
 // gallery is full. The set name, number and template of `attributes` are the gallery's
 // business and not taken.
-int AddCard(TMakerGallery& gallery, const Bitmap24& crop, const CardAttributes& attributes);
+int AddCard(Gallery& gallery, const Bitmap24& crop, const CardAttributes& attributes);
 
 // The flags a click or a command toggles on a card.
-enum class TCardFlag { CaptionLight, BorderLignt, SetLight, CardNumberLight, Locked };
-void ToggleFlag(TOneGalleryCard& card, TCardFlag flag);
+enum class CardFlag { CaptionLight, FrameLight, SetLight, CardNumberLight, Locked };
+void ToggleFlag(GalleryPlace& card, CardFlag flag);
 // Which flag a Ctrl+click at (x, y) of a place image toggles: the lock inside the picture,
 // the caption along the top, the set name or the number along the bottom, else the frame.
-TCardFlag FlagAtCardPoint(int x, int y);
+CardFlag FlagAtCardPoint(int x, int y);
 
 }  // namespace kw

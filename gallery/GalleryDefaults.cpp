@@ -1,6 +1,6 @@
 #include "gallery/GalleryDefaults.h"
 
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 #include "settings/SettingsKeys.h"
 
 namespace kw {
@@ -15,7 +15,7 @@ std::string GalleryTextOf(const std::string& utf8) {
 
 }  // namespace
 
-void ApplyGalleryDefaults(TGalleryParams& params, const IniFile& settings) {
+void ApplyGalleryDefaults(GalleryParams& params, const IniFile& settings) {
     const IniDocument ini = settings.Load();
     params.SetSetName(GalleryTextOf(settings::Read(ini, keys::SetName)));
     switch (settings::Read(ini, keys::Template)) {
@@ -34,13 +34,13 @@ void ApplyGalleryDefaults(TGalleryParams& params, const IniFile& settings) {
     params.SetJpegLimit(static_cast<uint16_t>(fit + settings::Read(ini, keys::JpegSize)));
     switch (settings::Read(ini, keys::CardSaveReplace)) {
         case 0:
-            params.SetReplaceMode(TReplaceMode::Replace);
+            params.SetReplaceMode(FileReplaceMode::Replace);
             break;
         case 1:
-            params.SetReplaceMode(TReplaceMode::Skip);
+            params.SetReplaceMode(FileReplaceMode::Skip);
             break;
         case 2:
-            params.SetReplaceMode(TReplaceMode::Ask);
+            params.SetReplaceMode(FileReplaceMode::Ask);
             break;
         default:
             break;
@@ -51,12 +51,12 @@ void ApplyGalleryDefaults(TGalleryParams& params, const IniFile& settings) {
     params.SetGeneratorLock(static_cast<uint8_t>(settings::Read(ini, keys::GeneratorLock)));
 }
 
-void AnswerSaveDefaults(TSaveDefaultsAnswer answer, const TGalleryParams& v, IniFile& settings) {
-    if (answer == TSaveDefaultsAnswer::Cancel) {
+void AnswerSaveDefaults(SaveDefaultsAnswer answer, const GalleryParams& v, IniFile& settings) {
+    if (answer == SaveDefaultsAnswer::Cancel) {
         settings.EraseSection(keys::kSection);
         return;
     }
-    if (answer != TSaveDefaultsAnswer::Yes) {
+    if (answer != SaveDefaultsAnswer::Yes) {
         return;
     }
     settings.Update([&v](IniDocument& ini) {
@@ -68,9 +68,9 @@ void AnswerSaveDefaults(TSaveDefaultsAnswer answer, const TGalleryParams& v, Ini
         settings::Write(ini, keys::JpegSize, v.JpegLimit() % 1000);
         const uint8_t mode = v.ReplaceMode();
         settings::Write(ini, keys::CardSaveReplace,
-                        mode == static_cast<uint8_t>(TReplaceMode::Replace) ? 0
-                        : mode == static_cast<uint8_t>(TReplaceMode::Skip)  ? 1
-                                                                            : 2);
+                        mode == static_cast<uint8_t>(FileReplaceMode::Replace) ? 0
+                        : mode == static_cast<uint8_t>(FileReplaceMode::Skip)  ? 1
+                                                                               : 2);
         settings::Write(ini, keys::CRCSfv, v.CRCSfv() == 1);
         settings::Write(ini, keys::CRCTxt, v.CRCTxt() == 1);
         settings::Write(ini, keys::GeneratorSeed, v.GeneratorSeed());

@@ -11,13 +11,13 @@ namespace kw {
 // Reads the section into the parameters of a gallery just reset; a missing file or key gives
 // the built-in defaults (original template, quality 85, 16 kB limit off, replace, no lists,
 // seed 0 locked). Texts are cut to their fields' lengths.
-void ApplyGalleryDefaults(TGalleryParams& params, const IniFile& settings);
+void ApplyGalleryDefaults(GalleryParams& params, const IniFile& settings);
 
 // The answers to the parameters dialog's question "Использовать текущие настройки как
 // настройки по умолчанию?": Yes writes every key from the dialog's values (given in the form
 // of gallery parameters), Cancel erases the section, No does nothing.
-enum class TSaveDefaultsAnswer { Yes, No, Cancel };
-void AnswerSaveDefaults(TSaveDefaultsAnswer answer, const TGalleryParams& dialogValues,
+enum class SaveDefaultsAnswer { Yes, No, Cancel };
+void AnswerSaveDefaults(SaveDefaultsAnswer answer, const GalleryParams& dialogValues,
                         IniFile& settings);
 
 }  // namespace kw

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <thread>
 
-#include "card/BmpCodec.h"
 #include "card/CardNaming.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegEncoder.h"
 #include "gallery/GalleryView.h"
-#include "jpeg/TIJLCompressor.h"
 
 namespace kw {
 namespace {
@@ -16,15 +16,14 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, ec);
 }
 
-bool ShouldWrite(const TMakerGallery& gallery, const TExportEntry& entry,
-                 const TExportControl& control) {
+bool ShouldWrite(const Gallery& gallery, const ExportEntry& entry, const ExportControl& control) {
     if (!entry.Exists) {
         return true;
     }
     switch (gallery.Params().ReplaceMode()) {
-        case static_cast<uint8_t>(TReplaceMode::Replace):
+        case static_cast<uint8_t>(FileReplaceMode::Replace):
             return true;
-        case static_cast<uint8_t>(TReplaceMode::Ask):
+        case static_cast<uint8_t>(FileReplaceMode::Ask):
             return control.AskReplace && control.AskReplace(entry.FileName);
         default:
             return false;
@@ -33,12 +32,12 @@ bool ShouldWrite(const TMakerGallery& gallery, const TExportEntry& entry,
 
 // Plans the export and settles, in place order, which files are written; the rest are
 // skipped and get no list line.
-TExportResult Decide(const TMakerGallery& gallery, const std::filesystem::path& folder,
-                     std::string_view extension, const TExportControl& control,
-                     std::vector<TExportEntry>& todo) {
-    TExportResult result;
+ExportResult Decide(const Gallery& gallery, const std::filesystem::path& folder,
+                    std::string_view extension, const ExportControl& control,
+                    std::vector<ExportEntry>& todo) {
+    ExportResult result;
     result.Plan = PlanExport(gallery, folder, extension);
-    for (const TExportEntry& entry : result.Plan.Entries) {
+    for (const ExportEntry& entry : result.Plan.Entries) {
         if (ShouldWrite(gallery, entry, control)) {
             todo.push_back(entry);
         } else {
@@ -50,7 +49,7 @@ TExportResult Decide(const TMakerGallery& gallery, const std::filesystem::path& 
 
 // Runs write(i) for every i of 0 .. count - 1 on several threads. Each file costs a wait for
 // the disk (the safe write flushes it), so more threads than cores still pay off.
-void WriteAll(size_t count, const TExportControl& control,
+void WriteAll(size_t count, const ExportControl& control,
               const std::function<void(size_t)>& write) {
     TaskControl task;
     task.OnProgress = control.OnProgress;
@@ -66,15 +65,15 @@ void WriteAll(size_t count, const TExportControl& control,
 
 }  // namespace
 
-TExportPlan PlanExport(const TMakerGallery& gallery, const std::filesystem::path& folder,
-                       std::string_view extension) {
-    TExportPlan plan;
-    const TGalleryParams& params = gallery.Params();
+ExportPlan PlanExport(const Gallery& gallery, const std::filesystem::path& folder,
+                      std::string_view extension) {
+    ExportPlan plan;
+    const GalleryParams& params = gallery.Params();
     plan.SetName = SanitizeCode(params.SetName());
     plan.SetNameChanged = plan.SetName != params.SetName();
     const int lastUsed = gallery.LastUsedIndex();
     for (int index = 0; index <= lastUsed; ++index) {
-        const TOneGalleryCard& card = gallery.Place(index);
+        const GalleryPlace& card = gallery.Place(index);
         if (!card.Used()) {
             continue;
         }
@@ -84,12 +83,12 @@ TExportPlan PlanExport(const TMakerGallery& gallery, const std::filesystem::path
             plan.GameNumbersChanged.push_back(index);
         }
         const uint8_t type = card.Data().CardTypeByte();
-        TExportEntry entry;
+        ExportEntry entry;
         entry.Index = index;
         entry.FileName =
             MakeCardFileName(plan.SetName, index + 1,
-                             type <= 2 ? static_cast<TCardType>(type) : TCardType::ctUnique,
-                             gameNumber, params.GeneratorSeed(), lastUsed) +
+                             type <= 2 ? static_cast<CardKind>(type) : CardKind::Unique, gameNumber,
+                             params.GeneratorSeed(), lastUsed) +
             std::string(extension);
         entry.Exists = Exists(folder / entry.FileName);
         plan.Entries.push_back(std::move(entry));
@@ -97,56 +96,56 @@ TExportPlan PlanExport(const TMakerGallery& gallery, const std::filesystem::path
     return plan;
 }
 
-int ExportQuality(const TMakerGallery& gallery) {
+int ExportQuality(const Gallery& gallery) {
     return std::clamp(gallery.Params().JpegQuality(), 50, 100);
 }
 
-TExportResult ExportCards(const TMakerGallery& gallery, TPXCardCompiler& compiler,
-                          const std::filesystem::path& folder, const TExportControl& control) {
-    const TGalleryParams& params = gallery.Params();
-    std::vector<TExportEntry> todo;
-    TExportResult result = Decide(gallery, folder, ".jpg", control, todo);
+ExportResult ExportCards(const Gallery& gallery, CardComposer& compiler,
+                         const std::filesystem::path& folder, const ExportControl& control) {
+    const GalleryParams& params = gallery.Params();
+    std::vector<ExportEntry> todo;
+    ExportResult result = Decide(gallery, folder, ".jpg", control, todo);
     // The window's compiler composes on this thread; the threads only encode and write.
     std::vector<Bitmap24> cards;
     cards.reserve(todo.size());
-    for (const TExportEntry& entry : todo) {
+    for (const ExportEntry& entry : todo) {
         ComposePlace(compiler, gallery, entry.Index);
-        cards.push_back(compiler.BitmapCompiledAllways());
+        cards.push_back(compiler.ComposedCard());
     }
     const int limitKb = params.LimitKb();
     const std::string comment = params.Comment();
     result.Written.resize(todo.size());
     WriteAll(todo.size(), control, [&](size_t i) {
-        TIJLCompressor writer;
-        TExportedFile& file = result.Written[i];
+        JpegEncoder writer;
+        ExportedFile& file = result.Written[i];
         file = {todo[i].Index, todo[i].FileName, 0, 0, false};
         file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery),
                                 folder / file.FileName, limitKb);
         file.Bytes = writer.GetJpegStream().size();
         file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
     });
-    std::vector<TCrcLine> lines;
-    for (const TExportedFile& file : result.Written) {
+    std::vector<CrcLine> lines;
+    for (const ExportedFile& file : result.Written) {
         lines.push_back({file.FileName, file.Crc});
     }
     const std::string& setName = result.Plan.SetName;
     if (!setName.empty()) {
         if (params.CRCSfv() == 1) {
             result.Lists.push_back(folder / (setName + ".sfv"));
-            UpdateCrcList(result.Lists.back(), lines, TCrcListKind::Sfv, gallery.FreePlaces());
+            UpdateCrcList(result.Lists.back(), lines, CrcListKind::Sfv, gallery.FreePlaces());
         }
         if (params.CRCTxt() == 1) {
             result.Lists.push_back(folder / (setName + ".txt"));
-            UpdateCrcList(result.Lists.back(), lines, TCrcListKind::Txt, gallery.FreePlaces());
+            UpdateCrcList(result.Lists.back(), lines, CrcListKind::Txt, gallery.FreePlaces());
         }
     }
     return result;
 }
 
-TExportResult ExportSources(const TMakerGallery& gallery, const std::filesystem::path& folder,
-                            const TExportControl& control) {
-    std::vector<TExportEntry> todo;
-    TExportResult result = Decide(gallery, folder, ".bmp", control, todo);
+ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& folder,
+                           const ExportControl& control) {
+    std::vector<ExportEntry> todo;
+    ExportResult result = Decide(gallery, folder, ".bmp", control, todo);
     result.Written.resize(todo.size());
     WriteAll(todo.size(), control, [&](size_t i) {
         WriteBmpFile(folder / todo[i].FileName, gallery.Place(todo[i].Index).Picture());

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "card/PXCardCompiler.h"
-#include "editing/TaskControl.h"
-#include "gallery/TMakerGallery.h"
+#include "base/TaskControl.h"
+#include "card/CardComposer.h"
+#include "gallery/Gallery.h"
 #include "gallery/UpdateCrcList.h"
 
 namespace kw {
@@ -17,7 +17,7 @@ namespace kw {
 // The batch export: every used place as SET_NN_T_GAME.jpg (the composed card) or .bmp (the
 // bare picture) in one folder, with the checksum lists for the cards.
 
-struct TExportEntry {
+struct ExportEntry {
     int Index = 0;
     std::string FileName;  // without folder, with extension
     bool Exists = false;   // a file of that name is already in the folder
@@ -26,17 +26,17 @@ struct TExportEntry {
 // The names the export uses. Set name and game numbers are reduced to what the dialogs allow
 // (digits and Latin capitals), so that a gallery from elsewhere cannot name a file outside the
 // folder; the flags tell when that changed something.
-struct TExportPlan {
+struct ExportPlan {
     std::string SetName;
     bool SetNameChanged = false;
     std::vector<int> GameNumbersChanged;  // places whose game number was reduced
-    std::vector<TExportEntry> Entries;    // the used places in index order
+    std::vector<ExportEntry> Entries;     // the used places in index order
 };
 
-TExportPlan PlanExport(const TMakerGallery& gallery, const std::filesystem::path& folder,
-                       std::string_view extension);
+ExportPlan PlanExport(const Gallery& gallery, const std::filesystem::path& folder,
+                      std::string_view extension);
 
-struct TExportControl {
+struct ExportControl {
     // Progress in percent, called on the calling thread; returning false stops the export
     // with kw::Cancelled (the files being written are finished, no new one is started).
     std::function<bool(int percent)> OnProgress;
@@ -49,7 +49,7 @@ struct TExportControl {
     int Threads = 0;
 };
 
-struct TExportedFile {
+struct ExportedFile {
     int Index = 0;
     std::string FileName;
     uint32_t Crc = 0;
@@ -57,23 +57,23 @@ struct TExportedFile {
     bool OverLimit = false;  // still larger than the size limit at the lowest quality
 };
 
-struct TExportResult {
-    TExportPlan Plan;
-    std::vector<TExportedFile> Written;
+struct ExportResult {
+    ExportPlan Plan;
+    std::vector<ExportedFile> Written;
     std::vector<std::string> Skipped;
     std::vector<std::filesystem::path> Lists;
 };
 
 // The JPEG quality of the export: the gallery's, within the slider's range 50..100.
-int ExportQuality(const TMakerGallery& gallery);
+int ExportQuality(const Gallery& gallery);
 
 // Composes and writes every used card, then updates the SFV and TXT lists the gallery asks
 // for (only when it has a set name). An error or a cancel ends the export: the files
 // written stay and no list is written.
-TExportResult ExportCards(const TMakerGallery& gallery, TPXCardCompiler& compiler,
-                          const std::filesystem::path& folder, const TExportControl& control);
+ExportResult ExportCards(const Gallery& gallery, CardComposer& compiler,
+                         const std::filesystem::path& folder, const ExportControl& control);
 // Writes every used place's picture as a BMP file in its own pixel format; no lists.
-TExportResult ExportSources(const TMakerGallery& gallery, const std::filesystem::path& folder,
-                            const TExportControl& control);
+ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& folder,
+                           const ExportControl& control);
 
 }  // namespace kw

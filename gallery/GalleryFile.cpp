@@ -8,19 +8,19 @@
 #include <string>
 #include <utility>
 
-#include "card/BitmapRecord.h"
-#include "card/BmpCodec.h"
-#include "card/ByteReader.h"
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/ByteReader.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "codecs/BitmapRecord.h"
+#include "codecs/BmpCodec.h"
 
 namespace kw {
 namespace {
 
 constexpr char kTag[] = "PXK01";
 constexpr size_t kTagSize = 5;
-constexpr size_t kFixedBodyBytes = TGalleryParams::kSize + TGalleryDescription::kSize +
-                                   TMakerGallery::kPlaces * TGalleryCardData::kSize;
+constexpr size_t kFixedBodyBytes =
+    GalleryParams::kSize + GalleryDescription::kSize + Gallery::kPlaces * GalleryCardData::kSize;
 constexpr const char* kTruncated = "Файл галереи обрезан: данные кончаются внутри записи";
 
 class Inflater {
@@ -104,8 +104,7 @@ Bitmap24 ReadPicture(ByteReader& body, int index) {
         throw Error(place + "рисунок не в формате BMP");
     }
     const int64_t height = size->second < 0 ? -size->second : size->second;
-    if (size->first != TOneGalleryCard::kPictureWidth ||
-        height != TOneGalleryCard::kPictureHeight) {
+    if (size->first != GalleryPlace::kPictureWidth || height != GalleryPlace::kPictureHeight) {
         throw Error(place + "рисунок " + std::to_string(size->first) + "x" +
                     std::to_string(height) + " вместо 126x168");
     }
@@ -116,8 +115,8 @@ Bitmap24 ReadPicture(ByteReader& body, int index) {
     }
 }
 
-TMakerGallery ParseBody(std::span<const uint8_t> bytes) {
-    TMakerGallery gallery;
+Gallery ParseBody(std::span<const uint8_t> bytes) {
+    Gallery gallery;
     ByteReader body(bytes, kTruncated);
     const auto copyInto = [&body](auto& area) {
         const auto part = body.Take(area.size());
@@ -125,10 +124,10 @@ TMakerGallery ParseBody(std::span<const uint8_t> bytes) {
     };
     copyInto(gallery.Params().Bytes());
     copyInto(gallery.DescriptionArea().Bytes());
-    for (int index = 0; index < TMakerGallery::kPlaces; ++index) {
-        TGalleryCardData data;
+    for (int index = 0; index < Gallery::kPlaces; ++index) {
+        GalleryCardData data;
         copyInto(data.Bytes());
-        TOneGalleryCard& card = gallery.Place(index);
+        GalleryPlace& card = gallery.Place(index);
         if (data.Used()) {
             card.Place(ReadPicture(body, index));
         }
@@ -140,16 +139,16 @@ TMakerGallery ParseBody(std::span<const uint8_t> bytes) {
     return gallery;
 }
 
-std::vector<uint8_t> SerializeBody(const TMakerGallery& gallery) {
+std::vector<uint8_t> SerializeBody(const Gallery& gallery) {
     std::vector<uint8_t> body;
-    body.reserve(kFixedBodyBytes + (TMakerGallery::kPlaces * 64 << 10));
+    body.reserve(kFixedBodyBytes + (Gallery::kPlaces * 64 << 10));
     const auto append = [&body](const auto& area) {
         body.insert(body.end(), area.begin(), area.end());
     };
     append(gallery.Params().Bytes());
     append(gallery.DescriptionArea().Bytes());
-    for (int index = 0; index < TMakerGallery::kPlaces; ++index) {
-        const TOneGalleryCard& card = gallery.Place(index);
+    for (int index = 0; index < Gallery::kPlaces; ++index) {
+        const GalleryPlace& card = gallery.Place(index);
         append(card.Data().Bytes());
         if (card.Used()) {
             CheckGalleryPictureSize(card.Picture().Width(), card.Picture().Height());
@@ -161,7 +160,7 @@ std::vector<uint8_t> SerializeBody(const TMakerGallery& gallery) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeGallery(const TMakerGallery& gallery) {
+std::vector<uint8_t> EncodeGallery(const Gallery& gallery) {
     const std::vector<uint8_t> body = SerializeBody(gallery);
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
     std::vector<uint8_t> file(kTagSize + packedSize);
@@ -174,7 +173,7 @@ std::vector<uint8_t> EncodeGallery(const TMakerGallery& gallery) {
     return file;
 }
 
-TMakerGallery DecodeGallery(std::span<const uint8_t> fileBytes) {
+Gallery DecodeGallery(std::span<const uint8_t> fileBytes) {
     if (fileBytes.size() < kTagSize) {
         throw Error("Файл галереи обрезан: нет даже заголовка");
     }
@@ -185,11 +184,11 @@ TMakerGallery DecodeGallery(std::span<const uint8_t> fileBytes) {
     return ParseBody(inflater.Run(fileBytes.subspan(kTagSize)));
 }
 
-TMakerGallery ReadGalleryFile(const std::filesystem::path& fileName) {
+Gallery ReadGalleryFile(const std::filesystem::path& fileName) {
     return DecodeGallery(ReadFileBytes(fileName, kMaxGalleryFileBytes));
 }
 
-void WriteGalleryFile(const std::filesystem::path& fileName, const TMakerGallery& gallery) {
+void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {
     WriteFileAtomically(fileName, EncodeGallery(gallery));
 }
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "gallery/TMakerGallery.h"
+#include "gallery/Gallery.h"
 
 namespace kw {
 
@@ -20,13 +20,13 @@ inline constexpr size_t kMaxGalleryBodyBytes = 16u << 20;
 inline constexpr int32_t kMaxPictureRecordBytes = 1 << 20;
 
 // The whole file as bytes.
-std::vector<uint8_t> EncodeGallery(const TMakerGallery& gallery);
+std::vector<uint8_t> EncodeGallery(const Gallery& gallery);
 // Reads a whole file's bytes into a new gallery. Throws kw::Error with a clear message for a
 // wrong tag, damaged compressed data, a stream that ends inside a record, a bad picture or
 // anything after the last record.
-TMakerGallery DecodeGallery(std::span<const uint8_t> fileBytes);
+Gallery DecodeGallery(std::span<const uint8_t> fileBytes);
 
-TMakerGallery ReadGalleryFile(const std::filesystem::path& fileName);
-void WriteGalleryFile(const std::filesystem::path& fileName, const TMakerGallery& gallery);
+Gallery ReadGalleryFile(const std::filesystem::path& fileName);
+void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
 
 }  // namespace kw

@@ -16,12 +16,12 @@ void WriteShortText(uint8_t* field, size_t capacity, std::string_view text) {
     std::memcpy(field + 1, text.data(), length);
 }
 
-std::string TGalleryDescription::Text() const {
+std::string GalleryDescription::Text() const {
     const auto end = std::find(bytes_.begin(), bytes_.end(), 0);
     return std::string(bytes_.begin(), end);
 }
 
-void TGalleryDescription::SetText(std::string_view text) {
+void GalleryDescription::SetText(std::string_view text) {
     const size_t length = std::min(text.size(), kMaxLength);
     std::memcpy(bytes_.data(), text.data(), length);
     bytes_[length] = 0;

@@ -21,7 +21,7 @@ std::string ReadShortText(const uint8_t* field, size_t capacity);
 void WriteShortText(uint8_t* field, size_t capacity, std::string_view text);
 
 // One place of the gallery as the file stores it.
-class TGalleryCardData {
+class GalleryCardData {
 public:
     static constexpr size_t kSize = 2155;
     static constexpr size_t kTextCapacity = 32;
@@ -40,8 +40,8 @@ public:
 
     bool CaptionLight() const { return bytes_[101] != 0; }
     void SetCaptionLight(bool value) { bytes_[101] = value ? 1 : 0; }
-    bool BorderLignt() const { return bytes_[102] != 0; }
-    void SetBorderLignt(bool value) { bytes_[102] = value ? 1 : 0; }
+    bool FrameLight() const { return bytes_[102] != 0; }
+    void SetFrameLight(bool value) { bytes_[102] = value ? 1 : 0; }
     bool SetLight() const { return bytes_[103] != 0; }
     void SetSetLight(bool value) { bytes_[103] = value ? 1 : 0; }
     bool CardNumberLight() const { return bytes_[104] != 0; }
@@ -50,21 +50,21 @@ public:
     void SetCenterGameName(bool value) { bytes_[105] = value ? 1 : 0; }
     // The stored type byte; a damaged file may hold a value outside 0..2.
     uint8_t CardTypeByte() const { return bytes_[106]; }
-    void SetCardType(TCardType value) { bytes_[106] = static_cast<uint8_t>(value); }
+    void SetCardType(CardKind value) { bytes_[106] = static_cast<uint8_t>(value); }
 
     std::array<uint8_t, kSize>& Bytes() { return bytes_; }
     const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
-    bool operator==(const TGalleryCardData&) const = default;
+    bool operator==(const GalleryCardData&) const = default;
 
 private:
     std::array<uint8_t, kSize> bytes_{};
 };
 
 // What the export does with a file that already exists.
-enum class TReplaceMode : uint8_t { Ask = 0, Replace = 1, Skip = 2 };
+enum class FileReplaceMode : uint8_t { Ask = 0, Replace = 1, Skip = 2 };
 
 // The gallery's parameters as the file stores them.
-class TGalleryParams {
+class GalleryParams {
 public:
     static constexpr size_t kSize = 4385;
     static constexpr size_t kSetNameCapacity = 32;
@@ -78,7 +78,7 @@ public:
     int32_t JpegQuality() const { return static_cast<int32_t>(Get32(284)); }
     void SetJpegQuality(int32_t v) { Put32(284, static_cast<uint32_t>(v)); }
     uint8_t ReplaceMode() const { return bytes_[288]; }
-    void SetReplaceMode(TReplaceMode v) { bytes_[288] = static_cast<uint8_t>(v); }
+    void SetReplaceMode(FileReplaceMode v) { bytes_[288] = static_cast<uint8_t>(v); }
     uint16_t TemplateIndex() const { return Get16(289); }
     void SetTemplateIndex(uint16_t v) { Put16(289, v); }
     // 1000 x (size limit on) + the limit in kilobytes.
@@ -98,7 +98,7 @@ public:
 
     std::array<uint8_t, kSize>& Bytes() { return bytes_; }
     const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
-    bool operator==(const TGalleryParams&) const = default;
+    bool operator==(const GalleryParams&) const = default;
 
 private:
     uint16_t Get16(size_t at) const {
@@ -123,7 +123,7 @@ private:
 };
 
 // The gallery's free-text description: a zero-terminated text in a fixed area.
-class TGalleryDescription {
+class GalleryDescription {
 public:
     static constexpr size_t kSize = 16389;
     static constexpr size_t kMaxLength = 16384;
@@ -136,7 +136,7 @@ public:
 
     std::array<uint8_t, kSize>& Bytes() { return bytes_; }
     const std::array<uint8_t, kSize>& Bytes() const { return bytes_; }
-    bool operator==(const TGalleryDescription&) const = default;
+    bool operator==(const GalleryDescription&) const = default;
 
 private:
     std::array<uint8_t, kSize> bytes_{};

@@ -1,27 +1,27 @@
 #include "gallery/GalleryView.h"
 
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace kw {
 
-bool ComposePlace(TPXCardCompiler& compiler, const TMakerGallery& gallery, int index) {
-    const TOneGalleryCard& card = gallery.Place(index);
+bool ComposePlace(CardComposer& compiler, const Gallery& gallery, int index) {
+    const GalleryPlace& card = gallery.Place(index);
     if (!card.Used()) {
         return false;
     }
     CardAttributes attributes = card.Attributes();
     attributes.TemplateIndex = gallery.Params().TemplateIndex() == 1 ? 1 : 0;
     attributes.CardNumber = index + 1;
-    attributes.SerieName = gallery.Params().SetName();
+    attributes.SetName = gallery.Params().SetName();
     compiler.BeginUpdate();
     compiler.SetAttributes(attributes);
     compiler.ComposeFrom(card.Picture());
     return true;
 }
 
-std::string CardHint(const TMakerGallery& gallery, int index, const THintOptions& options,
-                     const TGameNameLookup& gameNameById) {
-    const TOneGalleryCard& card = gallery.Place(index);
+std::string CardHint(const Gallery& gallery, int index, const HintOptions& options,
+                     const GameNameLookup& gameNameById) {
+    const GalleryPlace& card = gallery.Place(index);
     if (!card.Used()) {
         return {};
     }
@@ -41,8 +41,8 @@ std::string CardHint(const TMakerGallery& gallery, int index, const THintOptions
     return text;
 }
 
-std::string GalleryCaption(const TMakerGallery& gallery, bool changed) {
-    const TCardCounts n = gallery.CountCards();
+std::string GalleryCaption(const Gallery& gallery, bool changed) {
+    const CardCounts n = gallery.CountCards();
     std::string title = "Галерея [" + cp1251::ToUtf8(gallery.Params().SetName()) + "] (" +
                         std::to_string(n.Common) + "+" + std::to_string(n.Rare) + "+" +
                         std::to_string(n.Unique) + "=" + std::to_string(n.Total) + ")";

@@ -5,9 +5,9 @@
 #include <span>
 #include <tuple>
 
-#include "card/FileIo.h"
-#include "card/TextLines.h"
-#include "gallery/TMakerGallery.h"
+#include "base/FileIo.h"
+#include "base/TextLines.h"
+#include "gallery/Gallery.h"
 
 namespace kw {
 namespace {
@@ -36,19 +36,19 @@ std::tuple<int, unsigned char> Weight(char c) {
 
 }  // namespace
 
-std::string FormatCrcLine(const TCrcLine& line, TCrcListKind kind) {
+std::string FormatCrcLine(const CrcLine& line, CrcListKind kind) {
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(line.Crc));
-    return line.FileName + (kind == TCrcListKind::Sfv ? " " : "=") + crc;
+    return line.FileName + (kind == CrcListKind::Sfv ? " " : "=") + crc;
 }
 
-std::string LineKey(std::string_view line, TCrcListKind kind) {
+std::string LineKey(std::string_view line, CrcListKind kind) {
     const size_t first = line.find('_');
     const size_t second = first == std::string_view::npos ? first : line.find('_', first + 1);
     if (second != std::string_view::npos) {
         return std::string(line.substr(0, second));
     }
-    const size_t separator = line.find(kind == TCrcListKind::Sfv ? ' ' : '=');
+    const size_t separator = line.find(kind == CrcListKind::Sfv ? ' ' : '=');
     return std::string(
         line.substr(0, separator == std::string_view::npos ? line.size() : separator + 1));
 }
@@ -68,16 +68,16 @@ bool CrcListLess(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> MergeCrcList(const std::vector<std::string>* existing,
-                                      const std::vector<TCrcLine>& newLines, TCrcListKind kind,
+                                      const std::vector<CrcLine>& newLines, CrcListKind kind,
                                       std::string_view freePlaces) {
     std::vector<std::string> lines;
     if (existing != nullptr) {
         lines = *existing;
-    } else if (kind == TCrcListKind::Sfv) {
+    } else if (kind == CrcListKind::Sfv) {
         lines.emplace_back(kSfvHeader);
     }
     std::vector<std::string> added;
-    for (const TCrcLine& newLine : newLines) {
+    for (const CrcLine& newLine : newLines) {
         added.push_back(FormatCrcLine(newLine, kind));
         const int i = FindKeyLine(lines, LineKey(added.back(), kind));
         if (i >= 0) {
@@ -89,7 +89,7 @@ std::vector<std::string> MergeCrcList(const std::vector<std::string>* existing,
     const size_t underscore = added.empty() ? std::string::npos : added.front().find('_');
     if (underscore != std::string::npos) {
         const std::string prefix = added.front().substr(0, underscore + 1);
-        for (int index = 0; index < TMakerGallery::kPlaces; ++index) {
+        for (int index = 0; index < Gallery::kPlaces; ++index) {
             const std::string nn = PlaceNumber(index);
             if (freePlaces.find("," + nn + ",") == std::string_view::npos ||
                 FindKeyLine(added, prefix + nn) >= 0) {
@@ -101,7 +101,7 @@ std::vector<std::string> MergeCrcList(const std::vector<std::string>* existing,
             }
         }
     }
-    if (kind == TCrcListKind::Sfv) {
+    if (kind == CrcListKind::Sfv) {
         std::stable_sort(
             lines.begin(), lines.end(),
             [](const std::string& a, const std::string& b) { return CrcListLess(a, b); });
@@ -109,8 +109,8 @@ std::vector<std::string> MergeCrcList(const std::vector<std::string>* existing,
     return lines;
 }
 
-void UpdateCrcList(const std::filesystem::path& file, const std::vector<TCrcLine>& newLines,
-                   TCrcListKind kind, std::string_view freePlaces) {
+void UpdateCrcList(const std::filesystem::path& file, const std::vector<CrcLine>& newLines,
+                   CrcListKind kind, std::string_view freePlaces) {
     std::vector<std::string> existing;
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);

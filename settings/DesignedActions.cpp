@@ -100,13 +100,13 @@ public:
     std::string Name() const override { return std::string(design_.name); }
     std::string Category() const override { return std::string(design_.category); }
     std::string Caption() const override { return std::string(design_.caption); }
-    TShortCut ShortCut() const override { return shortCut_; }
-    void SetShortCut(TShortCut shortCut) override { shortCut_ = shortCut; }
+    KeyCode ShortCut() const override { return shortCut_; }
+    void SetShortCut(KeyCode shortCut) override { shortCut_ = shortCut; }
 
 private:
     std::string_view formName_;
     const DesignedAction& design_;
-    TShortCut shortCut_;
+    KeyCode shortCut_;
 };
 
 DesignedActionSet::DesignedActionSet(const DesignedWindow& window) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "settings/IniFile.h"
 
 extern char** environ;

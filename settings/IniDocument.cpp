@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "card/Cp1251.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
 #include "settings/TextCase.h"
 
 namespace kw {

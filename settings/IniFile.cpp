@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 
 namespace kw {
 namespace {

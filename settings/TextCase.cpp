@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace kw {
 namespace {

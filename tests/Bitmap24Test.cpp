@@ -1,8 +1,8 @@
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 #include <gtest/gtest.h>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw {
 namespace {

@@ -1,4 +1,4 @@
-#include "card/BmpCodec.h"
+#include "codecs/BmpCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -98,7 +98,9 @@ struct FormatCase {
 };
 
 // Test logs name the case instead of dumping its bytes.
-void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BmpRoundTrip : public testing::TestWithParam<FormatCase> {};
 

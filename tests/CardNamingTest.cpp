@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "card/RandomGenerator.h"
+#include "base/RandomGenerator.h"
 
 namespace kw {
 namespace {
@@ -56,9 +56,9 @@ TEST(CardNaming, NumbersAndFileNames) {
     EXPECT_EQ(FormatCardNumber(12, false, 0, 98), "12");
     EXPECT_EQ(FormatCardNumber(0, false, 0, 98), "00");
     EXPECT_EQ(FormatCardNumber(3, false, 12345, 4), "01");
-    EXPECT_EQ(MakeCardFileName("SET", 7, TCardType::ctRare, "NA", 0, 98), "SET_07_1_NA");
-    EXPECT_EQ(MakeCardFileName("AB1", 12, TCardType::ctCommon, "4711", 0, 98), "AB1_12_0_4711");
-    EXPECT_EQ(MakeCardFileName("X", 99, TCardType::ctUnique, "", 0, 98), "X_99_2_");
+    EXPECT_EQ(MakeCardFileName("SET", 7, CardKind::Rare, "NA", 0, 98), "SET_07_1_NA");
+    EXPECT_EQ(MakeCardFileName("AB1", 12, CardKind::Common, "4711", 0, 98), "AB1_12_0_4711");
+    EXPECT_EQ(MakeCardFileName("X", 99, CardKind::Unique, "", 0, 98), "X_99_2_");
 }
 
 TEST(CardNaming, SanitizeCodeKeepsDigitsAndLatinCapitals) {

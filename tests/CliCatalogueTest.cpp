@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "card/Cp1251.h"
-#include "card/FileIo.h"
+#include "base/Cp1251.h"
+#include "base/FileIo.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include <zlib.h>
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
-#include "card/PictureFile.h"
-#include "card/PXCardCompiler.h"
-#include "jpeg/JpegDecoder.h"
-#include "jpeg/TIJLCompressor.h"
+#include "base/FileIo.h"
+#include "card/CardComposer.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegDecoder.h"
+#include "codecs/JpegEncoder.h"
+#include "codecs/PictureFile.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -71,7 +71,7 @@ TEST_F(CliCompose, WritesTheCardAsJpegWithNameAndCrc) {
 
 TEST_F(CliCompose, BareCropAsBmpIsKeptInsideThePicture) {
     // A JPEG picture whatever its name: the tool reads by content.
-    TIJLCompressor writer;
+    JpegEncoder writer;
     SaveJpegFile(writer, photo, "", 95, dir / "photo.dat", 0);
     ASSERT_EQ(
         Cli("compose " + Path("photo.bmp") + " -o " + Path("crop.BMP") + " --bare --x 500 --y 10")

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <random>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
-#include "card/PictureFile.h"
+#include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegDecoder.h"
+#include "codecs/PictureFile.h"
 #include "editing/Bitmap32.h"
-#include "editing/iwFilters.h"
+#include "editing/KernelFilters.h"
 #include "editing/ToneCommands.h"
-#include "jpeg/JpegDecoder.h"
 #include "tests/CliRunner.h"
 #include "tests/FilterReference.h"
 #include "tests/TestSupport.h"
@@ -38,7 +38,7 @@ TEST_F(CliFilterAdjust, FiltersWithTheirParameters) {
     ASSERT_EQ(Run("filter " + Path("photo.bmp") + " -o " + Path("g.bmp") +
                   " gaussian-blur --radius 2.5 --threads 2"),
               0);
-    TGaussianBlurFilter blur;
+    GaussianBlurFilter blur;
     blur.SetRadius(2.5f);
     const Bitmap24 expected = ToBitmap24(test::RefConvolve(blur.KernelView(), ToBitmap32(photo)));
     EXPECT_TRUE(ReadBmpFile(dir / "g.bmp").SamePixels(expected));

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
-#include "jpeg/JpegDecoder.h"
+#include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegDecoder.h"
 #include "tests/CliRunner.h"
 #include "tests/JpegTestSupport.h"
 #include "tests/TestSupport.h"

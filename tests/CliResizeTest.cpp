@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
-#include "card/PictureFile.h"
-#include "editing/UnitMakerEngine.h"
+#include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/PictureFile.h"
+#include "editing/PictureHistory.h"
 #include "tests/CliRunner.h"
 #include "tests/ResampleReference.h"
 #include "tests/TestSupport.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/iwFilters.h"
-#include "editing/TaskControl.h"
+#include "base/TaskControl.h"
+#include "editing/KernelFilters.h"
 #include "tests/FilterReference.h"
 
 namespace kw {
@@ -57,27 +57,27 @@ Bitmap24 Fast24(const IntKernelView& k, const Bitmap24& src, SimdLevel level) {
     return dst;
 }
 
-std::vector<std::unique_ptr<TImageBaseFilter>> EveryKernelFilter() {
-    std::vector<std::unique_ptr<TImageBaseFilter>> all;
-    all.push_back(std::make_unique<TAverageFilter>());
-    all.push_back(std::make_unique<TAverageMoreFilter>());
-    all.push_back(std::make_unique<TBlurFilter>());
-    all.push_back(std::make_unique<TBlurMoreFilter>());
-    all.push_back(std::make_unique<TSmoothFilter>());
-    all.push_back(std::make_unique<TSmoothCircleFilter>());
-    all.push_back(std::make_unique<TSmoothConeFilter>());
-    all.push_back(std::make_unique<TSmoothPyramidalFilter>());
-    all.push_back(std::make_unique<TSharpenFilter>());
-    all.push_back(std::make_unique<TSharpenMoreFilter>());
-    all.push_back(std::make_unique<TLowPassFilter>());
-    all.push_back(std::make_unique<THighPassFilter>());
-    all.push_back(std::make_unique<TEdgeFilter>());
+std::vector<std::unique_ptr<KernelFilter>> EveryKernelFilter() {
+    std::vector<std::unique_ptr<KernelFilter>> all;
+    all.push_back(std::make_unique<AverageFilter>());
+    all.push_back(std::make_unique<AverageMoreFilter>());
+    all.push_back(std::make_unique<BlurFilter>());
+    all.push_back(std::make_unique<BlurMoreFilter>());
+    all.push_back(std::make_unique<SmoothFilter>());
+    all.push_back(std::make_unique<SmoothCircleFilter>());
+    all.push_back(std::make_unique<SmoothConeFilter>());
+    all.push_back(std::make_unique<SmoothPyramidalFilter>());
+    all.push_back(std::make_unique<SharpenFilter>());
+    all.push_back(std::make_unique<SharpenMoreFilter>());
+    all.push_back(std::make_unique<LowPassFilter>());
+    all.push_back(std::make_unique<HighPassFilter>());
+    all.push_back(std::make_unique<EdgeFilter>());
     // 0.2: rescaled weights; 0.3: a centre beyond 16 bits; 2.6 and 5.0: unsharp centres too.
     for (const float radius : {0.2f, 0.3f, 0.5f, 1.0f, 2.6f, 5.0f}) {
-        auto blur = std::make_unique<TGaussianBlurFilter>();
+        auto blur = std::make_unique<GaussianBlurFilter>();
         blur->SetRadius(radius);
         all.push_back(std::move(blur));
-        auto unsharp = std::make_unique<TUnsharpMaskFilter>();
+        auto unsharp = std::make_unique<UnsharpMaskFilter>();
         unsharp->SetRadius(radius);
         all.push_back(std::move(unsharp));
     }
@@ -142,7 +142,7 @@ TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
 }
 
 TEST(ConvolvePixels, ThreadsGiveTheSameBytesAndKeepTheFourthByte) {
-    TGaussianBlurFilter blur;
+    GaussianBlurFilter blur;
     blur.SetRadius(2.0f);
     const Bitmap32 src = RandomPicture32(97, 61, 3);
     Bitmap32 dst = RandomPicture32(97, 61, 4);
@@ -173,7 +173,7 @@ TEST(MosaicPixels, MatchesThePlainTiling) {
             MosaicPixels(box, Span(src), Span(dst), size.w, size.h, nullptr);
             const Bitmap32 expected = RefMosaic(box, src);
             ASSERT_TRUE(dst == expected) << box << " on " << size.w << " x " << size.h;
-            TMosaicFilter mosaic;
+            MosaicFilter mosaic;
             mosaic.SetSamplingBox(box);
             Bitmap24 dst24;
             ASSERT_TRUE(mosaic.Apply(dst24, ToBitmap24(src)));
@@ -182,8 +182,8 @@ TEST(MosaicPixels, MatchesThePlainTiling) {
     }
 }
 
-TEST(TImageBaseFilter, CancelLeavesTheTargetAsItWas) {
-    TGaussianBlurFilter blur;
+TEST(KernelFilter, CancelLeavesTheTargetAsItWas) {
+    GaussianBlurFilter blur;
     const Bitmap32 src = RandomPicture32(64, 300, 5);
     Bitmap32 target = RandomPicture32(5, 5, 6);
     const Bitmap32 before = target;

@@ -1,4 +1,4 @@
-#include "card/Cp1251.h"
+#include "base/Cp1251.h"
 
 #include <iconv.h>
 #include <locale.h>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw {
 namespace {

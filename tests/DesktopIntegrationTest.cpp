@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "settings/HelpPages.h"
 #include "settings/IniFile.h"
 #include "tests/TestSupport.h"

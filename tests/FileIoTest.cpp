@@ -1,11 +1,11 @@
-#include "card/FileIo.h"
+#include "base/FileIo.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 #include "tests/TestSupport.h"
 
 namespace kw {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
-#include "card/PXCardCompiler.h"
+#include "base/FileIo.h"
+#include "card/CardComposer.h"
+#include "codecs/BmpCodec.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryView.h"
 #include "tests/GalleryTestSupport.h"
@@ -30,13 +30,13 @@ TEST(GalleryImport, SummaryCountsEveryKindOfFile) {
     WriteFileAtomically(dir / "text.bmp", std::vector<uint8_t>{'h', 'i'});
     WriteBmpFile(dir / "c.bmp", test::MakeCardPicture(126, 168, 4));
 
-    TMakerGallery gallery;
-    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+    Gallery gallery;
+    for (int i = 0; i < Gallery::kPlaces; ++i) {
         if (i != 10 && i != 40) {
             PutCard(gallery, i, "X");
         }
     }
-    const TImportSummary summary =
+    const ImportSummary summary =
         ImportPictures(gallery, {dir / "a.bmp", dir / "b.bmp", dir / "small.bmp", dir / "text.bmp",
                                  dir / "c.bmp", dir / "missing.bmp"});
     EXPECT_EQ(summary.Places, (std::vector<int>{10, 40}));
@@ -48,18 +48,18 @@ TEST(GalleryImport, SummaryCountsEveryKindOfFile) {
 }
 
 TEST(GalleryAdd, TakesTheFirstFreePlaceWithTextsCutAndNothingWhenFull) {
-    TMakerGallery gallery;
+    Gallery gallery;
     PutCard(gallery, 0, "A");
     CardAttributes a;
     a.GameName = std::string(40, 'n');
     a.GameNumber = "4711";
-    a.CardType = TCardType::ctUnique;
+    a.CardType = CardKind::Unique;
     a.SetLight = true;
     a.CenterGameName = false;
     a.CardNumber = 50;
     const Bitmap24 crop = test::MakeCardPicture();
     EXPECT_EQ(AddCard(gallery, crop, a), 1);
-    const TOneGalleryCard& card = gallery.Place(1);
+    const GalleryPlace& card = gallery.Place(1);
     EXPECT_EQ(card.Data().GameName(), std::string(32, 'n'));
     EXPECT_EQ(card.Data().CardTypeByte(), 2);
     EXPECT_TRUE(card.Data().SetLight());
@@ -67,7 +67,7 @@ TEST(GalleryAdd, TakesTheFirstFreePlaceWithTextsCutAndNothingWhenFull) {
     EXPECT_FALSE(card.Locked());
     EXPECT_TRUE(card.Picture().SamePixels(crop));
 
-    for (int i = 2; i < TMakerGallery::kPlaces; ++i) {
+    for (int i = 2; i < Gallery::kPlaces; ++i) {
         PutCard(gallery, i, "F");
     }
     EXPECT_EQ(AddCard(gallery, crop, a), -1);
@@ -76,32 +76,32 @@ TEST(GalleryAdd, TakesTheFirstFreePlaceWithTextsCutAndNothingWhenFull) {
 TEST(GalleryClicks, PointsOfTheCardToggleTheirFlags) {
     struct Case {
         int x, y;
-        TCardFlag flag;
-    } const cases[] = {{5, 80, TCardFlag::BorderLignt},       {63, 160, TCardFlag::SetLight},
-                       {64, 160, TCardFlag::CardNumberLight}, {60, 9, TCardFlag::CaptionLight},
-                       {116, 158, TCardFlag::Locked},         {10, 10, TCardFlag::Locked},
-                       {117, 100, TCardFlag::BorderLignt}};
+        CardFlag flag;
+    } const cases[] = {{5, 80, CardFlag::FrameLight},        {63, 160, CardFlag::SetLight},
+                       {64, 160, CardFlag::CardNumberLight}, {60, 9, CardFlag::CaptionLight},
+                       {116, 158, CardFlag::Locked},         {10, 10, CardFlag::Locked},
+                       {117, 100, CardFlag::FrameLight}};
     for (const Case& c : cases) {
         EXPECT_EQ(FlagAtCardPoint(c.x, c.y), c.flag) << c.x << "," << c.y;
     }
-    TMakerGallery gallery;
-    TOneGalleryCard& card = PutCard(gallery, 0, "1");
-    ToggleFlag(card, TCardFlag::Locked);
-    ToggleFlag(card, TCardFlag::CardNumberLight);
+    Gallery gallery;
+    GalleryPlace& card = PutCard(gallery, 0, "1");
+    ToggleFlag(card, CardFlag::Locked);
+    ToggleFlag(card, CardFlag::CardNumberLight);
     EXPECT_TRUE(card.Locked());
     EXPECT_TRUE(card.Data().CardNumberLight());
-    ToggleFlag(card, TCardFlag::Locked);
+    ToggleFlag(card, CardFlag::Locked);
     EXPECT_FALSE(card.Locked());
 }
 
 TEST(GalleryView, HintJoinsTheChosenParts) {
-    TMakerGallery gallery;
+    Gallery gallery;
     PutCard(gallery, 6, "4711");
-    const TGameNameLookup lookup = [](std::string_view id, bool shorten) {
+    const GameNameLookup lookup = [](std::string_view id, bool shorten) {
         return std::string(id == "4711" ? "Doom" : "?") + (shorten ? "  " : "\r\n");
     };
     struct Case {
-        THintOptions options;
+        HintOptions options;
         std::string hint;
     } const cases[] = {
         {{true, false, true, true}, "#07\r\nDoom"},
@@ -116,39 +116,39 @@ TEST(GalleryView, HintJoinsTheChosenParts) {
 }
 
 TEST(GalleryView, CaptionCountsCards) {
-    TMakerGallery gallery;
+    Gallery gallery;
     EXPECT_EQ(GalleryCaption(gallery, false), "Галерея [] (0+0+0=0)");
     gallery.Params().SetSetName("SET2");
-    PutCard(gallery, 0, "1", TCardType::ctRare);
-    PutCard(gallery, 3, "2", TCardType::ctRare);
-    PutCard(gallery, 9, "3", TCardType::ctUnique);
+    PutCard(gallery, 0, "1", CardKind::Rare);
+    PutCard(gallery, 3, "2", CardKind::Rare);
+    PutCard(gallery, 9, "3", CardKind::Unique);
     EXPECT_EQ(GalleryCaption(gallery, true), "Галерея [SET2] (0+2+1=3) *");
 }
 
 TEST(GalleryView, ComposedPlaceCarriesTheGalleryAndPlaceAttributes) {
-    TMakerGallery gallery;
+    Gallery gallery;
     gallery.Params().SetSetName("SET");
     gallery.Params().SetTemplateIndex(1);
-    PutCard(gallery, 6, "4711", TCardType::ctRare).Data().SetCaptionLight(true);
-    TPXCardCompiler compiler;
+    PutCard(gallery, 6, "4711", CardKind::Rare).Data().SetCaptionLight(true);
+    CardComposer compiler;
     EXPECT_FALSE(ComposePlace(compiler, gallery, 5));
     ASSERT_TRUE(ComposePlace(compiler, gallery, 6));
     EXPECT_EQ(compiler.CardNumber(), 7);
-    EXPECT_EQ(compiler.SerieName(), "SET");
+    EXPECT_EQ(compiler.SetName(), "SET");
     EXPECT_EQ(compiler.TemplateIndex(), 1);
     EXPECT_TRUE(compiler.CaptionLight());
-    EXPECT_EQ(compiler.CardType(), TCardType::ctRare);
+    EXPECT_EQ(compiler.CardType(), CardKind::Rare);
 
     // The same card composed by a compiler driven directly gives the same pixels.
-    TPXCardCompiler direct;
+    CardComposer direct;
     CardAttributes a = gallery.Place(6).Attributes();
-    a.SerieName = "SET";
+    a.SetName = "SET";
     a.CardNumber = 7;
     a.TemplateIndex = 1;
     direct.BeginUpdate();
     direct.SetAttributes(a);
     direct.ComposeFrom(gallery.Place(6).Picture());
-    EXPECT_TRUE(direct.BitmapCompiledAllways().SamePixels(compiler.BitmapCompiledAllways()));
+    EXPECT_TRUE(direct.ComposedCard().SamePixels(compiler.ComposedCard()));
 }
 
 }  // namespace

@@ -2,22 +2,22 @@
 
 #include <string>
 
+#include "gallery/Gallery.h"
 #include "gallery/GalleryDefaults.h"
-#include "gallery/TMakerGallery.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
 namespace {
 
-TGalleryParams NewGalleryParams(const IniFile& settings) {
-    TGalleryParams params = ResetGalleryParams();
+GalleryParams NewGalleryParams(const IniFile& settings) {
+    GalleryParams params = ResetGalleryParams();
     ApplyGalleryDefaults(params, settings);
     return params;
 }
 
 TEST(GalleryDefaults, MissingFileGivesTheBuiltInDefaults) {
     test::TempDir dir;
-    const TGalleryParams p = NewGalleryParams(IniFile(dir / "Kardwerk.ini"));
+    const GalleryParams p = NewGalleryParams(IniFile(dir / "Kardwerk.ini"));
     EXPECT_EQ(p.SetName(), "");
     EXPECT_EQ(p.TemplateIndex(), 1);  // the original template
     EXPECT_EQ(p.JpegQuality(), 85);
@@ -40,7 +40,7 @@ TEST(GalleryDefaults, TemplateAndReplaceModeAreEncodedTheOtherWayRound) {
         IniFile ini(dir / "Kardwerk.ini");
         ini.WriteInteger("GalleryDefaults", "Template", c.templateKey);
         ini.WriteInteger("gallerydefaults", "CARDSAVEREPLACE", c.replaceKey);
-        const TGalleryParams p = NewGalleryParams(ini);
+        const GalleryParams p = NewGalleryParams(ini);
         EXPECT_EQ(p.TemplateIndex(), c.templateIndex) << c.templateKey;
         EXPECT_EQ(p.ReplaceMode(), c.replaceMode) << c.replaceKey;
     }
@@ -51,17 +51,17 @@ TEST(GalleryDefaults, YesWritesTheDialogValuesCancelErasesThemNoKeepsThem) {
     IniFile ini(dir / "Kardwerk.ini");
     ini.WriteInteger("Gallery", "SpasingH", 7);
 
-    TGalleryParams dialog = ResetGalleryParams();
+    GalleryParams dialog = ResetGalleryParams();
     dialog.SetSetName("SET");
     dialog.SetComment("\xCA\xE0\xF0\xF2\xE0");  // Карта
     dialog.SetTemplateIndex(0);
     dialog.SetJpegQuality(70);
     dialog.SetJpegLimit(1012);
-    dialog.SetReplaceMode(TReplaceMode::Ask);
+    dialog.SetReplaceMode(FileReplaceMode::Ask);
     dialog.SetCRCTxt(1);
     dialog.SetGeneratorSeed(12345);
     dialog.SetGeneratorLock(0);
-    AnswerSaveDefaults(TSaveDefaultsAnswer::Yes, dialog, ini);
+    AnswerSaveDefaults(SaveDefaultsAnswer::Yes, dialog, ini);
     EXPECT_EQ(ini.ReadString("GalleryDefaults", "Comment", ""), "Карта");
     EXPECT_EQ(ini.ReadInteger("GalleryDefaults", "Template", -1), 1);
     EXPECT_EQ(ini.ReadInteger("GalleryDefaults", "CardSaveReplace", -1), 2);
@@ -69,10 +69,10 @@ TEST(GalleryDefaults, YesWritesTheDialogValuesCancelErasesThemNoKeepsThem) {
     EXPECT_EQ(ini.ReadInteger("GalleryDefaults", "JpegSize", -1), 12);
     EXPECT_EQ(NewGalleryParams(ini), dialog);
 
-    AnswerSaveDefaults(TSaveDefaultsAnswer::No, ResetGalleryParams(), ini);
+    AnswerSaveDefaults(SaveDefaultsAnswer::No, ResetGalleryParams(), ini);
     EXPECT_EQ(NewGalleryParams(ini), dialog);
 
-    AnswerSaveDefaults(TSaveDefaultsAnswer::Cancel, dialog, ini);
+    AnswerSaveDefaults(SaveDefaultsAnswer::Cancel, dialog, ini);
     EXPECT_FALSE(ini.SectionExists("GalleryDefaults"));
     EXPECT_EQ(ini.ReadInteger("Gallery", "SpasingH", 0), 7);
     EXPECT_EQ(NewGalleryParams(ini), NewGalleryParams(IniFile(dir / "none.ini")));
@@ -85,7 +85,7 @@ TEST(GalleryDefaults, TextsAreCutAndValuesTakenAsTheyCome) {
     ini.WriteString("GalleryDefaults", "Comment", std::string(300, 'c'));
     ini.WriteInteger("GalleryDefaults", "JpegQuality", 300);
     ini.WriteInteger("GalleryDefaults", "GeneratorLock", 0x105);
-    const TGalleryParams p = NewGalleryParams(ini);
+    const GalleryParams p = NewGalleryParams(ini);
     EXPECT_EQ(p.SetName(), std::string(32, 'S'));
     EXPECT_EQ(p.Comment(), std::string(250, 'c'));
     EXPECT_EQ(p.JpegQuality(), 300);

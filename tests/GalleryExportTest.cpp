@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
+#include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
+#include "codecs/JpegDecoder.h"
+#include "codecs/JpegEncoder.h"
 #include "gallery/GalleryExport.h"
 #include "gallery/GalleryView.h"
-#include "jpeg/JpegDecoder.h"
-#include "jpeg/TIJLCompressor.h"
 #include "tests/GalleryTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -29,7 +29,7 @@ std::string Text(const std::filesystem::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<std::string> Names(const TExportPlan& plan) {
+std::vector<std::string> Names(const ExportPlan& plan) {
     std::vector<std::string> names;
     for (const auto& entry : plan.Entries) {
         names.push_back(entry.FileName);
@@ -41,25 +41,25 @@ class GalleryExport : public ::testing::Test {
 protected:
     void SetUp() override {
         gallery.Params().SetSetName("SET");
-        PutCard(gallery, 0, "NA", TCardType::ctRare);
-        PutCard(gallery, 1, "12", TCardType::ctUnique);
+        PutCard(gallery, 0, "NA", CardKind::Rare);
+        PutCard(gallery, 1, "12", CardKind::Unique);
         PutCard(gallery, 4, "4711");
     }
-    TExportResult Export(const TExportControl& control = {}) {
+    ExportResult Export(const ExportControl& control = {}) {
         return ExportCards(gallery, compiler, dir.Path(), control);
     }
     // The card of a place encoded here, as the export should have written it.
     std::vector<uint8_t> Expected(int index, int quality) {
         ComposePlace(compiler, gallery, index);
-        TIJLCompressor writer(&compiler.BitmapCompiledAllways());
+        JpegEncoder writer(&compiler.ComposedCard());
         writer.SetQuality(quality);
         writer.SetComment(gallery.Params().Comment());
         return writer.GetJpegStream();
     }
 
     test::TempDir dir;
-    TMakerGallery gallery;
-    TPXCardCompiler compiler;
+    Gallery gallery;
+    CardComposer compiler;
 };
 
 TEST_F(GalleryExport, NamesFollowPlacesWithoutSeed) {
@@ -94,18 +94,18 @@ TEST_F(GalleryExport, WritesEveryCardWithQualityCommentAndLists) {
     gallery.Params().SetCRCSfv(1);
     gallery.Params().SetCRCTxt(1);
     std::vector<int> progress;
-    const TExportResult result = Export({[&](int p) {
-                                             progress.push_back(p);
-                                             return true;
-                                         },
-                                         {}});
+    const ExportResult result = Export({[&](int p) {
+                                            progress.push_back(p);
+                                            return true;
+                                        },
+                                        {}});
     ASSERT_EQ(result.Written.size(), 3u);
     ASSERT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 100);
     std::string sfv = std::string(kSfvHeader) + "\r\n";
     std::string txt;
-    for (const TExportedFile& file : result.Written) {
+    for (const ExportedFile& file : result.Written) {
         const std::vector<uint8_t> bytes = Bytes(dir / file.FileName);
         EXPECT_EQ(bytes, Expected(file.Index, 50)) << file.FileName;
         EXPECT_EQ(file.Crc, crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
@@ -121,12 +121,12 @@ TEST_F(GalleryExport, WritesEveryCardWithQualityCommentAndLists) {
 TEST_F(GalleryExport, SizeLimitOnlyAboveOneThousand) {
     gallery.Params().SetJpegQuality(95);
     gallery.Params().SetJpegLimit(12);  // limit off: quality 95
-    TExportResult result = Export();
+    ExportResult result = Export();
     EXPECT_EQ(Bytes(dir / "SET_05_0_4711.jpg"), Expected(4, 95));
 
     gallery.Params().SetJpegLimit(1005);
     result = Export();
-    for (const TExportedFile& file : result.Written) {
+    for (const ExportedFile& file : result.Written) {
         const size_t size = Bytes(dir / file.FileName).size();
         EXPECT_EQ(file.OverLimit, size > 5 * 1024) << file.FileName;
         if (!file.OverLimit) {
@@ -135,7 +135,7 @@ TEST_F(GalleryExport, SizeLimitOnlyAboveOneThousand) {
     }
     gallery.Params().SetJpegLimit(1003);  // no card fits in 3 kB even at quality 50
     result = Export();
-    for (const TExportedFile& file : result.Written) {
+    for (const ExportedFile& file : result.Written) {
         EXPECT_TRUE(file.OverLimit);
         EXPECT_EQ(Bytes(dir / file.FileName), Expected(file.Index, 50));
     }
@@ -144,11 +144,11 @@ TEST_F(GalleryExport, SizeLimitOnlyAboveOneThousand) {
 TEST_F(GalleryExport, FilesAreTheSameWhateverTheNumberOfThreads) {
     gallery.Params().SetJpegLimit(1012);
     for (int i = 10; i < 40; ++i) {
-        PutCard(gallery, i, std::to_string(i), static_cast<TCardType>(i % 3));
+        PutCard(gallery, i, std::to_string(i), static_cast<CardKind>(i % 3));
     }
     test::TempDir other;
-    const TExportResult one = ExportCards(gallery, compiler, other.Path(), {{}, {}, 1});
-    const TExportResult many = ExportCards(gallery, compiler, dir.Path(), {{}, {}, 7});
+    const ExportResult one = ExportCards(gallery, compiler, other.Path(), {{}, {}, 1});
+    const ExportResult many = ExportCards(gallery, compiler, dir.Path(), {{}, {}, 7});
     ASSERT_EQ(one.Written.size(), 33u);
     ASSERT_EQ(many.Written.size(), 33u);
     for (size_t i = 0; i < one.Written.size(); ++i) {
@@ -156,7 +156,7 @@ TEST_F(GalleryExport, FilesAreTheSameWhateverTheNumberOfThreads) {
         EXPECT_EQ(one.Written[i].Crc, many.Written[i].Crc) << one.Written[i].FileName;
     }
     std::set<uint32_t> crcs;
-    for (const TExportedFile& file : many.Written) {
+    for (const ExportedFile& file : many.Written) {
         crcs.insert(file.Crc);
     }
     EXPECT_EQ(crcs.size(), 33u);  // every card its own file
@@ -168,15 +168,15 @@ TEST_F(GalleryExport, ExistingFilesAreReplacedSkippedOrAsked) {
     for (const std::string name : {"SET_01_1_NA.jpg", "SET_02_2_12.jpg", "SET_05_0_4711.jpg"}) {
         WriteFileAtomically(dir / name, std::vector<uint8_t>{1, 2, 3});
     }
-    gallery.Params().SetReplaceMode(TReplaceMode::Skip);
-    TExportResult result = Export();
+    gallery.Params().SetReplaceMode(FileReplaceMode::Skip);
+    ExportResult result = Export();
     EXPECT_TRUE(result.Written.empty());
     EXPECT_EQ(result.Skipped.size(), 3u);
     EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(Text(dir / "SET.sfv"), std::string(kSfvHeader) + "\r\n");
     EXPECT_EQ(Text(dir / "SET.txt"), "");
 
-    gallery.Params().SetReplaceMode(TReplaceMode::Ask);
+    gallery.Params().SetReplaceMode(FileReplaceMode::Ask);
     std::vector<std::string> asked;
     result = Export({{}, [&](const std::string& name) {
                          asked.push_back(name);
@@ -187,7 +187,7 @@ TEST_F(GalleryExport, ExistingFilesAreReplacedSkippedOrAsked) {
     EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), Expected(1, 85));
     EXPECT_EQ(Bytes(dir / "SET_01_1_NA.jpg"), (std::vector<uint8_t>{1, 2, 3}));
 
-    gallery.Params().SetReplaceMode(TReplaceMode::Replace);
+    gallery.Params().SetReplaceMode(FileReplaceMode::Replace);
     EXPECT_EQ(Export().Written.size(), 3u);
 }
 
@@ -225,7 +225,7 @@ TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {
     gallery.Params().SetSetName("../../x/y");
     gallery.Place(1).Data().SetGameNumber("a/..\x01\xC0");
     gallery.Params().SetCRCSfv(1);
-    const TExportResult result = ExportCards(gallery, compiler, inside.Path(), {});
+    const ExportResult result = ExportCards(gallery, compiler, inside.Path(), {});
     EXPECT_EQ(result.Plan.SetName, "XY");
     EXPECT_TRUE(result.Plan.SetNameChanged);
     EXPECT_EQ(result.Plan.GameNumbersChanged, std::vector<int>{1});
@@ -244,7 +244,7 @@ TEST_F(GalleryExport, SourcesKeepTheirPixelFormat) {
     picture.SetFormat(format);
     gallery.Place(4).Place(picture);
     gallery.Params().SetCRCSfv(1);
-    const TExportResult result = ExportSources(gallery, dir.Path(), {});
+    const ExportResult result = ExportSources(gallery, dir.Path(), {});
     EXPECT_EQ(result.Written.size(), 3u);
     EXPECT_TRUE(result.Lists.empty());
     const Bitmap24 back = ReadBmpFile(dir / "SET_05_0_4711.bmp");

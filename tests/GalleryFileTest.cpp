@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
 #include "gallery/GalleryFile.h"
 #include "tests/GalleryTestSupport.h"
 #include "tests/TestSupport.h"
@@ -38,18 +38,18 @@ std::vector<uint8_t> Pack(const std::vector<uint8_t>& body) {
     return file;
 }
 
-TMakerGallery FullGallery() {
-    TMakerGallery gallery;
-    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
-        PutCard(gallery, i, std::to_string(1000 + i), static_cast<TCardType>(i % 3));
+Gallery FullGallery() {
+    Gallery gallery;
+    for (int i = 0; i < Gallery::kPlaces; ++i) {
+        PutCard(gallery, i, std::to_string(1000 + i), static_cast<CardKind>(i % 3));
     }
     return gallery;
 }
 
-void ExpectSameContent(const TMakerGallery& a, const TMakerGallery& b) {
+void ExpectSameContent(const Gallery& a, const Gallery& b) {
     EXPECT_EQ(a.Params(), b.Params());
     EXPECT_EQ(a.DescriptionArea(), b.DescriptionArea());
-    for (int i = 0; i < TMakerGallery::kPlaces; ++i) {
+    for (int i = 0; i < Gallery::kPlaces; ++i) {
         EXPECT_EQ(a.Place(i).Data(), b.Place(i).Data()) << "place " << i + 1;
         if (a.Place(i).Used()) {
             EXPECT_TRUE(a.Place(i).Picture().SamePixels(b.Place(i).Picture())) << i + 1;
@@ -59,7 +59,7 @@ void ExpectSameContent(const TMakerGallery& a, const TMakerGallery& b) {
 }
 
 TEST(GalleryFile, NewGalleryStartsWithTagAndLevel9StreamAndReadsBack) {
-    TMakerGallery gallery;
+    Gallery gallery;
     gallery.Params().SetSetName("SET");
     gallery.Params().SetJpegLimit(1016);
     const std::vector<uint8_t> file = EncodeGallery(gallery);
@@ -68,7 +68,7 @@ TEST(GalleryFile, NewGalleryStartsWithTagAndLevel9StreamAndReadsBack) {
     EXPECT_EQ(file[5], 0x78);
     EXPECT_EQ(file[6], 0xDA);
     EXPECT_EQ(Inflate(file).size(), 234119u);
-    const TMakerGallery back = DecodeGallery(file);
+    const Gallery back = DecodeGallery(file);
     EXPECT_EQ(back.FirstFreeIndex(), 0);
     EXPECT_EQ(back.LastUsedIndex(), -1);
     EXPECT_EQ(back.Params().SetName(), "SET");
@@ -77,7 +77,7 @@ TEST(GalleryFile, NewGalleryStartsWithTagAndLevel9StreamAndReadsBack) {
 }
 
 TEST(GalleryFile, FullGalleryDecompressesToItsSizeAndReadsBackByteForByte) {
-    TMakerGallery gallery = FullGallery();
+    Gallery gallery = FullGallery();
     gallery.SetDescription("Описание\r\nвторая строка");
     gallery.Params().Bytes()[4000] = 0x5A;  // reserved bytes survive
     gallery.Place(3).Data().Bytes()[2000] = 0xA5;
@@ -87,7 +87,7 @@ TEST(GalleryFile, FullGalleryDecompressesToItsSizeAndReadsBackByteForByte) {
 
     const std::vector<uint8_t> file = EncodeGallery(gallery);
     EXPECT_EQ(Inflate(file).size(), 6560021u);
-    const TMakerGallery back = DecodeGallery(file);
+    const Gallery back = DecodeGallery(file);
     ExpectSameContent(gallery, back);
     EXPECT_EQ(EncodeGallery(back), file);
 }
@@ -102,10 +102,10 @@ TEST(GalleryFile, PicturesKeepTheirPixelFormat) {
     picture.SetFormat(format);
     WriteBmpFile(dir / "p.bmp", picture);
 
-    TMakerGallery gallery;
+    Gallery gallery;
     gallery.Place(0).Place(ReadBmpFile(dir / "p.bmp"));
     gallery.SaveToFile(dir / "g.pxk");
-    TMakerGallery back;
+    Gallery back;
     ASSERT_TRUE(back.LoadFromFile(dir / "g.pxk"));
     EXPECT_EQ(back.Place(0).Picture().Format().bitsPerPixel, 16);
     EXPECT_TRUE(back.Place(0).Picture().SamePixels(gallery.Place(0).Picture()));
@@ -114,7 +114,7 @@ TEST(GalleryFile, PicturesKeepTheirPixelFormat) {
 class GalleryLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        TMakerGallery good;
+        Gallery good;
         PutCard(good, 0, "1");
         PutCard(good, 1, "2");
         goodFile = EncodeGallery(good);
@@ -147,7 +147,7 @@ protected:
 
     test::TempDir dir;
     std::vector<uint8_t> goodFile, body;
-    TMakerGallery previous;
+    Gallery previous;
 };
 
 TEST_F(GalleryLoad, MissingFileIsNoGalleryAndChangesNothing) {
@@ -228,7 +228,7 @@ private:
 
 TEST(GallerySave, FailedSaveLeavesThePreviousFileIntact) {
     test::TempDir dir;
-    TMakerGallery gallery;
+    Gallery gallery;
     PutCard(gallery, 0, "1");
     gallery.SaveToFile(dir / "g.pxk");
     const std::vector<uint8_t> before = ReadFileBytes(dir / "g.pxk", 1 << 24);
@@ -242,7 +242,7 @@ TEST(GallerySave, FailedSaveLeavesThePreviousFileIntact) {
     }
     EXPECT_EQ(ReadFileBytes(dir / "g.pxk", 1 << 24), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-    TMakerGallery back;
+    Gallery back;
     ASSERT_TRUE(back.LoadFromFile(dir / "g.pxk"));
     EXPECT_EQ(back.LastUsedIndex(), 0);
 }

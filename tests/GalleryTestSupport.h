@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "card/Bitmap24.h"
-#include "gallery/TMakerGallery.h"
+#include "base/Bitmap24.h"
+#include "gallery/Gallery.h"
 #include "tests/JpegTestSupport.h"
 
 namespace kw::test {
 
 // A used card in place `index` with its own picture, its game number and type.
-inline TOneGalleryCard& PutCard(TMakerGallery& gallery, int index, const std::string& gameNumber,
-                                TCardType type = TCardType::ctCommon) {
-    TOneGalleryCard& card = gallery.Place(index);
+inline GalleryPlace& PutCard(Gallery& gallery, int index, const std::string& gameNumber,
+                             CardKind type = CardKind::Common) {
+    GalleryPlace& card = gallery.Place(index);
     card.Place(MakeCardPicture(126, 168, static_cast<uint32_t>(index) + 1));
     card.Data().SetGameNumber(gameNumber);
     card.Data().SetGameName("Game " + gameNumber);
@@ -20,10 +20,10 @@ inline TOneGalleryCard& PutCard(TMakerGallery& gallery, int index, const std::st
 }
 
 // Game numbers of places first..last, "-" for a free place: a compact picture of the order.
-inline std::string Layout(const TMakerGallery& gallery, int first, int last) {
+inline std::string Layout(const Gallery& gallery, int first, int last) {
     std::string text;
     for (int i = first; i <= last; ++i) {
-        const TOneGalleryCard& card = gallery.Place(i);
+        const GalleryPlace& card = gallery.Place(i);
         text += card.Used() ? card.Data().GameNumber() : "-";
         text += card.Locked() ? "*" : "";
         text += i < last ? " " : "";

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "card/Cp1251.h"
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLines.h"
 #include "catalogue/GameCatalogue.h"

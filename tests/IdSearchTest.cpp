@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "card/Cp1251.h"
-#include "card/KwError.h"
+#include "base/Cp1251.h"
+#include "base/Error.h"
 #include "catalogue/GamePageTitle.h"
 #include "catalogue/IdSearch.h"
 #include "catalogue/IdSearchRunner.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "tests/TestSupport.h"
 
 namespace kw {

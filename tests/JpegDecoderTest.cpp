@@ -1,4 +1,4 @@
-#include "jpeg/JpegDecoder.h"
+#include "codecs/JpegDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 #include <jpeglib.h>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
-#include "jpeg/JpegErrorTrap.h"
-#include "jpeg/TIJLCompressor.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
+#include "codecs/JpegEncoder.h"
+#include "codecs/JpegErrorTrap.h"
 #include "tests/JpegTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -82,7 +82,7 @@ bool StartsWith(const std::string& text, const std::string& start) {
 
 TEST(JpegDecoder, ReadsOurOwnCardsBack) {
     const Bitmap24 card = test::MakeCardPicture();
-    TIJLCompressor writer(&card);
+    JpegEncoder writer(&card);
     writer.SetQuality(95);
     const Bitmap24 decoded = DecodeJpeg(writer.GetJpegStream());
     ASSERT_EQ(decoded.Width(), 126);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw::test {
 

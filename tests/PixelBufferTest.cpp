@@ -1,12 +1,12 @@
-#include "card/PixelBuffer.h"
+#include "base/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "card/Bitmap24.h"
-#include "card/KwError.h"
+#include "base/Bitmap24.h"
+#include "base/Error.h"
 
 namespace kw {
 namespace {

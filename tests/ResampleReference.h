@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 #include "editing/Bitmap32.h"
 #include "editing/Resample.h"
 
@@ -30,7 +30,7 @@ struct Contributor {
     float weight;
 };
 
-inline std::vector<std::vector<Contributor>> Contributors(int sw, int dw, TResampleFunction k,
+inline std::vector<std::vector<Contributor>> Contributors(int sw, int dw, ResampleFunction k,
                                                           float s) {
     const bool single = dw == 1 && sw > 1;
     const float scale = (sw == 1 || single) ? float(dw) / float(sw) : float(dw - 1) / float(sw - 1);
@@ -57,7 +57,7 @@ inline std::vector<std::vector<Contributor>> Contributors(int sw, int dw, TResam
     return lists;
 }
 
-inline void FilteredRescale(const Bitmap24& src, Bitmap24& dst, TResampleFunction k, float s) {
+inline void FilteredRescale(const Bitmap24& src, Bitmap24& dst, ResampleFunction k, float s) {
     const int dw = dst.Width();
     const int dh = dst.Height();
     Bitmap24 work(dw, src.Height());

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "card/KwError.h"
-#include "editing/TaskControl.h"
+#include "base/Error.h"
+#include "base/TaskControl.h"
 #include "tests/ResampleReference.h"
 
 namespace kw {
@@ -38,7 +38,7 @@ TEST(ResampleKernels, QuotedValues) {
 TEST(FilteredRescale, FiveToTenLinesUpTheEnds) {
     // xscale = 9 / 4: output 0 sits on input 0 and output 9 on input 4, so the triangle gives
     // each of them that one pixel with weight 1.
-    const TContributors c = ComputeContributors(5, 10, TriangleFilter, 1.0f);
+    const ContributorTable c = ComputeContributors(5, 10, TriangleFilter, 1.0f);
     for (const auto [out, in] : {std::pair{0, 0}, std::pair{9, 4}}) {
         ASSERT_EQ(c.Count(out), 1);
         EXPECT_EQ(c.Pixel[c.Start[out]], in);
@@ -66,7 +66,7 @@ TEST(FilteredRescale, BoxEnlargementCopiesWholeRuns) {
                 << x;
         }
     }
-    const TContributors c = ComputeContributors(3, 9, BoxFilter, 0.5f);
+    const ContributorTable c = ComputeContributors(3, 9, BoxFilter, 0.5f);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(c.Count(i), 1);
     }
@@ -106,7 +106,7 @@ TEST(FilteredRescale, MatchesThePlainArithmetic) {
     const Size sizes[] = {{37, 23, 19, 11}, {13, 9, 41, 29}, {31, 17, 1, 1},
                           {1, 1, 7, 5},     {2, 3, 23, 13},  {57, 19, 57, 33}};
     for (int k = 0; k < kResampleKernelCount; ++k) {
-        const TResampleKernel& kernel = ResampleKernels[k];
+        const ResampleKernel& kernel = ResampleKernels[k];
         for (const Size& s : sizes) {
             const Bitmap24 src = reference::Noise(s.sw, s.sh, k * 100 + s.sw);
             Bitmap24 expected(s.dw, s.dh);

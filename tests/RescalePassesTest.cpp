@@ -21,7 +21,7 @@ TEST(RescalePasses, PortableLoopsMatchTheAvx2Ones) {
         in[r] = src.Row(r);
     }
     for (const auto [dw, kernel] : {std::pair{19, 5}, std::pair{101, 6}, std::pair{44, 0}}) {
-        const TContributors columns = ComputeContributors(
+        const ContributorTable columns = ComputeContributors(
             src.Width(), dw, ResampleKernels[kernel].Kernel, ResampleKernels[kernel].Support);
         std::vector<float> blockA(size_t(src.Width()) * kBlockStride);
         std::vector<float> blockB(blockA.size());

@@ -1,4 +1,4 @@
-#include "settings/UnitSKEngine.h"
+#include "settings/ShortcutTable.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 TEST(ShortCutText, TextAndNumericFormsMatch) {
     struct Case {
         const char* text;
-        TShortCut shortCut;
+        KeyCode shortCut;
     };
     const Case cases[] = {
         {"Ctrl+O", scCtrl | 'O'},
@@ -42,7 +42,7 @@ TEST(ShortCutText, TextAndNumericFormsMatch) {
     EXPECT_EQ(ShortCutToText(scCtrl), "");  // modifiers without a key
 
     // The window toolkit's spelling, read back to the same combination.
-    const std::pair<TShortCut, const char*> portable[] = {
+    const std::pair<KeyCode, const char*> portable[] = {
         {scShift | scCtrl | 'S', "Shift+Ctrl+S"},
         {scCtrl | 0x08, "Ctrl+Backspace"},
         {0x22, "PgDown"},
@@ -56,76 +56,51 @@ TEST(ShortCutText, TextAndNumericFormsMatch) {
     }
 }
 
-TEST(TAdvList, CursorStopsAtTheEndAndBadIndexesDoNothing) {
-    TAdvList<int> list;
-    list.Next();
-    EXPECT_TRUE(list.Eof());
-    for (int i = 0; i < 3; ++i) {
-        list.Add(std::make_unique<int>(i));
-    }
-    std::vector<int> seen;
-    for (list.First(); !list.Eof();) {
-        seen.push_back(*list.Next());
-    }
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(list.Next(), nullptr);  // the cursor stays at the end
-    list.Delete(3);
-    list.Delete(-1);
-    EXPECT_EQ(list.ItemCount(), 3);
-    list.First();
-    list.Next();
-    list.DeleteCurrent();
-    EXPECT_EQ(*list.CurrentItem(), 2);
-    EXPECT_EQ(list.Items(5), nullptr);
-    list.ClearAll();
-    EXPECT_EQ(list.ItemCount(), 0);
-}
-
 // The two windows' actions and an engine over them, as the main window holds them.
 struct Windows {
     DesignedActionSet main{MainWindowDesign()};
     DesignedActionSet gallery{GalleryWindowDesign()};
 
-    void Capture(TSKEngine& engine) const {
+    void Capture(ShortcutTable& engine) const {
         engine.CaptureActions(main.Actions(), "Главное окно");
         engine.CaptureActions(gallery.Actions(), "Галерея");
     }
-    std::vector<std::string> Keys(const TSKEngine& engine) const {
+    std::vector<std::string> Keys(const ShortcutTable& engine) const {
         std::vector<std::string> keys;
-        for (int i = 0; i < engine.ItemCount(); ++i) {
-            keys.push_back(engine.Items(i)->KeyText());
+        for (int i = 0; i < engine.Count(); ++i) {
+            keys.push_back(engine.At(i)->KeyText());
         }
         return keys;
     }
 };
 
-TEST(TSKEngine, CapturesTheDesignedKeysOfBothWindows) {
+TEST(ShortcutTable, CapturesTheDesignedKeysOfBothWindows) {
     Windows windows;
-    TSKEngine engine;
+    ShortcutTable engine;
     windows.Capture(engine);
-    ASSERT_EQ(engine.ItemCount(), 31);
+    ASSERT_EQ(engine.Count(), 31);
     EXPECT_EQ(engine.FormNames,
               (std::vector<std::string>{"FormMain=Главное окно", "FormGallery=Галерея"}));
     EXPECT_EQ(engine.Captions(), (std::vector<std::string>{"Главное окно", "Галерея"}));
-    const TSKShortCut* first = engine.Items(0);
+    const ShortcutEntry* first = engine.At(0);
     EXPECT_EQ(first->BoundAction()->Name(), "ActionOpenPicture");
     EXPECT_EQ(first->KeyText(), "Ctrl+O");
-    const TSKShortCut* last = engine.Items(30);
+    const ShortcutEntry* last = engine.At(30);
     EXPECT_EQ(last->FormName(), "FormGallery");
     EXPECT_EQ(last->BoundAction()->Name(), "ActionCardsUnlockAll");
     EXPECT_EQ(last->KeyText(), "Shift+Ctrl+U");
     // Capturing again adds nothing; an action that has gained a key joins.
     windows.main.FindAction("ActionExit")->SetShortCut(scCtrl | 'Q');
     windows.Capture(engine);
-    EXPECT_EQ(engine.ItemCount(), 32);
+    EXPECT_EQ(engine.Count(), 32);
     EXPECT_EQ(engine.FormNames.size(), 2u);
     EXPECT_EQ(engine.Find("formmain", "ACTIONEXIT")->KeyText(), "Ctrl+Q");
     EXPECT_EQ(engine.Find("FormGallery", "ActionExit"), nullptr);
 }
 
-TEST(TSKEngine, AKeyBelongsToOneActionPerWindow) {
+TEST(ShortcutTable, AKeyBelongsToOneActionPerWindow) {
     Windows windows;
-    TSKEngine engine;
+    ShortcutTable engine;
     windows.Capture(engine);
     engine.SetShortcut("FormMain", "ActionSaveCard", "Ctrl+O");
     EXPECT_EQ(engine.Find("FormMain", "ActionOpenPicture")->KeyText(), "");
@@ -136,7 +111,7 @@ TEST(TSKEngine, AKeyBelongsToOneActionPerWindow) {
     EXPECT_EQ(engine.Find("FormMain", "ActionSaveCard")->KeyText(), "");
     engine.SetShortcut("FormMain", "NoSuchAction", "F1");
     engine.SetShortcut("FormNowhere", "ActionHelp", "F1");
-    EXPECT_EQ(engine.ItemCount(), 31);
+    EXPECT_EQ(engine.Count(), 31);
 
     engine.ApplyTo(windows.main.Actions());
     EXPECT_EQ(windows.main.FindAction("ActionHelp")->ShortCut(), scCtrl | 'O');
@@ -145,9 +120,9 @@ TEST(TSKEngine, AKeyBelongsToOneActionPerWindow) {
     EXPECT_EQ(windows.gallery.FindAction("ActionOpen")->ShortCut(), scCtrl | 'O');
 }
 
-TEST(TSKEngine, ListRowsOfOneWindowSortedByText) {
+TEST(ShortcutTable, ListRowsOfOneWindowSortedByText) {
     Windows windows;
-    TSKEngine engine;
+    ShortcutTable engine;
     windows.Capture(engine);
     engine.SetShortcut("FormGallery", "ActionSave", "");
     EXPECT_FALSE(engine.FillListView("Окно").has_value());
@@ -169,14 +144,14 @@ TEST(TSKEngine, ListRowsOfOneWindowSortedByText) {
     EXPECT_EQ(save->entry, engine.Find("FormGallery", "ActionSave"));
 }
 
-TEST(TSKEngine, AllThirtyOneEntriesSurviveASaveAndLoad) {
+TEST(ShortcutTable, AllThirtyOneEntriesSurviveASaveAndLoad) {
     test::TempDir dir;
     const auto ini = dir / "Kardwerk.ini";
     // A longer list saved before: its keys beyond the new Count stay in the file.
     std::ofstream(ini) << "[Shortcuts]\nCount=40\nForm40=FormMain\nAction40=ActionHelp\n"
                           "Shortcut40=F2\n[Jpeg]\nCompression=70\n";
     Windows windows;
-    TSKEngine saved;
+    ShortcutTable saved;
     windows.Capture(saved);
     saved.SetShortcut("FormMain", "ActionSaveCard", "Ctrl+O");
     saved.SetShortcut("FormGallery", "ActionCardsUnlockAll", "F12");  // the last entry
@@ -187,15 +162,15 @@ TEST(TSKEngine, AllThirtyOneEntriesSurviveASaveAndLoad) {
     EXPECT_EQ(IniFile(ini).ReadInteger("Jpeg", "Compression", 0), 70);
 
     Windows restartedWindows;
-    TSKEngine loaded;
+    ShortcutTable loaded;
     restartedWindows.Capture(loaded);
     loaded.LoadFromIni(ini);
     EXPECT_EQ(restartedWindows.Keys(loaded), windows.Keys(saved));
-    EXPECT_EQ(loaded.Items(30)->KeyText(), "F12");
+    EXPECT_EQ(loaded.At(30)->KeyText(), "F12");
     EXPECT_EQ(loaded.Find("FormMain", "ActionHelp")->KeyText(), "F1");  // entry 40 not read
 }
 
-TEST(TSKEngine, LoadingAppliesTheEntriesInFileOrder) {
+TEST(ShortcutTable, LoadingAppliesTheEntriesInFileOrder) {
     test::TempDir dir;
     const auto ini = dir / "Kardwerk.ini";
     std::ofstream(ini) << "[shortcuts]\ncount=6\n"
@@ -206,7 +181,7 @@ TEST(TSKEngine, LoadingAppliesTheEntriesInFileOrder) {
                           "Form06=FormMain\nAction06=ActionUndo\nShortcut06=F6\n"
                           "Form7=FormMain\nAction7=ActionRedo\nShortcut7=F7\n";
     Windows windows;
-    TSKEngine engine;
+    ShortcutTable engine;
     windows.Capture(engine);
     engine.LoadFromIni(ini);
     EXPECT_EQ(engine.Find("FormMain", "ActionOpenPicture")->KeyText(), "Ctrl+O");
@@ -220,14 +195,14 @@ TEST(TSKEngine, LoadingAppliesTheEntriesInFileOrder) {
     engine.ApplyTo(windows.gallery.Actions());
     EXPECT_EQ(windows.gallery.FindAction("ActionHelp")->ShortCut(), 0);
 
-    TSKEngine untouched;
+    ShortcutTable untouched;
     windows.Capture(untouched);
     untouched.LoadFromIni(dir / "missing.ini");
     EXPECT_EQ(windows.Keys(untouched)[0], "Ctrl+O");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.ini"));
 }
 
-TEST(TSKEngine, AHugeCountInADamagedFileLoadsQuickly) {
+TEST(ShortcutTable, AHugeCountInADamagedFileLoadsQuickly) {
     test::TempDir dir;
     const auto ini = dir / "Kardwerk.ini";
     {
@@ -239,17 +214,17 @@ TEST(TSKEngine, AHugeCountInADamagedFileLoadsQuickly) {
         }
     }
     Windows windows;
-    TSKEngine engine;
+    ShortcutTable engine;
     windows.Capture(engine);
     engine.LoadFromIni(ini);
     EXPECT_EQ(engine.Find("FormMain", "ActionUndo")->KeyText(), "F9");  // 20000 % 12 + 1
 }
 
-TEST(TSKEngine, ResetCopiesTheDesignedKeysWithoutSharingThem) {
+TEST(ShortcutTable, ResetCopiesTheDesignedKeysWithoutSharingThem) {
     test::TempDir dir;
     Windows windows;
-    TSKEngine defaults;
-    TSKEngine current;
+    ShortcutTable defaults;
+    ShortcutTable current;
     windows.Capture(defaults);
     windows.Capture(current);
     current.SetShortcut("FormMain", "ActionUndo", "F9");

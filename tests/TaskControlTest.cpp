@@ -1,4 +1,4 @@
-#include "editing/TaskControl.h"
+#include "base/TaskControl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "resources/TemplateAssets.h"
+#include "card/TemplateAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw {
 namespace {

@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "base/TaskControl.h"
 #include "editing/BrightContrastPreview.h"
 #include "editing/FilterCommands.h"
-#include "editing/TaskControl.h"
-#include "editing/UnitMakerEngine.h"
+#include "editing/PictureHistory.h"
 #include "tests/FilterReference.h"
 
 namespace kw {
@@ -63,7 +63,7 @@ protected:
 
     Bitmap24 picture = Noise24(9, 7, 1);
     int notifications = 0;
-    TPXMakerEngine engine{[this](int, int) { ++notifications; }};
+    PictureHistory engine{[this](int, int) { ++notifications; }};
 };
 
 TEST_F(EngineCommands, InvertTwiceMakesTwoEntriesAndUndoesToTheFirst) {
@@ -87,7 +87,7 @@ TEST_F(EngineCommands, NeutralAdjustmentStillAddsAnEntry) {
 
 TEST_F(EngineCommands, RunFilterPushesTheFilteredPictureOnce) {
     notifications = 0;
-    TUnsharpMaskFilter unsharp;
+    UnsharpMaskFilter unsharp;
     unsharp.SetRadius(0.7f);
     ASSERT_TRUE(RunFilter(engine, unsharp));
     EXPECT_EQ(engine.HistoryCount(), 2);
@@ -99,7 +99,7 @@ TEST_F(EngineCommands, RunFilterPushesTheFilteredPictureOnce) {
 TEST_F(EngineCommands, CancelledCommandsChangeNothing) {
     TaskControl control;
     control.OnProgress = [](int) { return false; };
-    TBlurFilter blur;
+    BlurFilter blur;
     EXPECT_THROW(RunFilter(engine, blur, &control), Cancelled);
     EXPECT_THROW(InvertCommand(engine, &control), Cancelled);
     EXPECT_THROW(BrightContrastCommand(engine, 10, 10, &control), Cancelled);

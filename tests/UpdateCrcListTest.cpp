@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "card/FileIo.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "base/FileIo.h"
 #include "gallery/UpdateCrcList.h"
 #include "tests/TestSupport.h"
 
@@ -24,13 +24,13 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 TEST(UpdateCrcList, LineFormsKeysAndLookUp) {
-    EXPECT_EQ(FormatCrcLine({"SET_07_1_4711.jpg", 0x1A2B3C4D}, TCrcListKind::Sfv),
+    EXPECT_EQ(FormatCrcLine({"SET_07_1_4711.jpg", 0x1A2B3C4D}, CrcListKind::Sfv),
               "SET_07_1_4711.jpg 1A2B3C4D");
-    EXPECT_EQ(FormatCrcLine({"SET_07_1_4711.jpg", 0xabc}, TCrcListKind::Txt),
+    EXPECT_EQ(FormatCrcLine({"SET_07_1_4711.jpg", 0xabc}, CrcListKind::Txt),
               "SET_07_1_4711.jpg=00000ABC");
-    EXPECT_EQ(LineKey("SET_07_1_4711.jpg 1A2B3C4D", TCrcListKind::Sfv), "SET_07");
-    EXPECT_EQ(LineKey("card.jpg 1A2B3C4D", TCrcListKind::Sfv), "card.jpg ");
-    EXPECT_EQ(LineKey("my_card.jpg=1A2B3C4D", TCrcListKind::Txt), "my_card.jpg=");
+    EXPECT_EQ(LineKey("SET_07_1_4711.jpg 1A2B3C4D", CrcListKind::Sfv), "SET_07");
+    EXPECT_EQ(LineKey("card.jpg 1A2B3C4D", CrcListKind::Sfv), "card.jpg ");
+    EXPECT_EQ(LineKey("my_card.jpg=1A2B3C4D", CrcListKind::Txt), "my_card.jpg=");
 
     const Lines lines = {"; header", "set_02_0_NA.jpg 00000000", "SET_07_1_4711.jpg 1A2B3C4D"};
     EXPECT_EQ(FindKeyLine(lines, "SET_02"), 1);  // case is ignored
@@ -45,8 +45,8 @@ TEST(UpdateCrcList, MergeCases) {
         const char* name;
         bool exists;
         Lines existing;
-        std::vector<TCrcLine> added;
-        TCrcListKind kind;
+        std::vector<CrcLine> added;
+        CrcListKind kind;
         const char* freePlaces;
         Lines expected;
     };
@@ -56,28 +56,28 @@ TEST(UpdateCrcList, MergeCases) {
          false,
          {},
          {{"SET_05_0_4711.jpg", 5}, {"SET_01_0_NA.jpg", 1}},
-         TCrcListKind::Sfv,
+         CrcListKind::Sfv,
          ",02,",
          {header, "SET_01_0_NA.jpg 00000001", "SET_05_0_4711.jpg 00000005"}},
         {"new TXT has no header and keeps the order",
          false,
          {},
          {{"SET_05_0_4711.jpg", 5}, {"SET_01_0_NA.jpg", 1}},
-         TCrcListKind::Txt,
+         CrcListKind::Txt,
          "",
          {"SET_05_0_4711.jpg=00000005", "SET_01_0_NA.jpg=00000001"}},
         {"existing SFV without header gets none",
          true,
          {"SET_09_0_A.jpg 00000009"},
          {{"SET_01_0_NA.jpg", 1}},
-         TCrcListKind::Sfv,
+         CrcListKind::Sfv,
          "",
          {"SET_01_0_NA.jpg 00000001", "SET_09_0_A.jpg 00000009"}},
         {"same key replaces where it stands",
          true,
          {"SET_03_0_X.jpg=00000003", "SET_01_0_OLD.jpg=0000000F", "OTHER_01_0_X.jpg=00000000"},
          {{"SET_01_2_NEW.jpg", 1}},
-         TCrcListKind::Txt,
+         CrcListKind::Txt,
          "",
          {"SET_03_0_X.jpg=00000003", "SET_01_2_NEW.jpg=00000001", "OTHER_01_0_X.jpg=00000000"}},
         {"lines of free places go, wherever they stand",
@@ -85,22 +85,22 @@ TEST(UpdateCrcList, MergeCases) {
          {"SET_02_0_A.jpg=00000002", "SET_01_0_A.jpg=00000001", "OTHER_02_0_A.jpg=00000000",
           "SET_03_0_A.jpg=00000003"},
          {{"SET_01_0_A.jpg", 1}, {"SET_03_0_A.jpg", 3}},
-         TCrcListKind::Txt,
+         CrcListKind::Txt,
          ",02,03,",
          {"SET_01_0_A.jpg=00000001", "OTHER_02_0_A.jpg=00000000", "SET_03_0_A.jpg=00000003"}},
         {"nothing new: nothing removed",
          true,
          {"SET_02_0_A.jpg 00000002"},
          {},
-         TCrcListKind::Sfv,
+         CrcListKind::Sfv,
          ",02,",
          {"SET_02_0_A.jpg 00000002"}},
-        {"nothing new and no file: header only", false, {}, {}, TCrcListKind::Sfv, "", {header}},
+        {"nothing new and no file: header only", false, {}, {}, CrcListKind::Sfv, "", {header}},
         {"a name without two underscores replaces only its own line",
          true,
          {"SET_01_0_A.jpg 00000001", "card.jpg 00000002"},
          {{"card.jpg", 7}, {"new.jpg", 8}},
-         TCrcListKind::Sfv,
+         CrcListKind::Sfv,
          "",
          {"card.jpg 00000007", "new.jpg 00000008", "SET_01_0_A.jpg 00000001"}},
     };
@@ -123,11 +123,11 @@ TEST(UpdateCrcList, SfvOrderIgnoresCaseAndPutsPunctuationFirst) {
 TEST(UpdateCrcList, ReadsAnyLineEndAndWritesCrLf) {
     test::TempDir dir;
     WriteText(dir / "SET.txt", "SET_01_0_A.jpg=00000001\nSET_02_0_A.jpg=00000002\r\n\r\nlast=1");
-    UpdateCrcList(dir / "SET.txt", {{"SET_02_1_B.jpg", 0xFFFFFFFF}}, TCrcListKind::Txt, "");
+    UpdateCrcList(dir / "SET.txt", {{"SET_02_1_B.jpg", 0xFFFFFFFF}}, CrcListKind::Txt, "");
     EXPECT_EQ(ReadText(dir / "SET.txt"),
               "SET_01_0_A.jpg=00000001\r\nSET_02_1_B.jpg=FFFFFFFF\r\n\r\nlast=1\r\n");
 
-    UpdateCrcList(dir / "SET.sfv", {}, TCrcListKind::Sfv, "");
+    UpdateCrcList(dir / "SET.sfv", {}, CrcListKind::Sfv, "");
     EXPECT_EQ(ReadText(dir / "SET.sfv"), std::string(kSfvHeader) + "\r\n");
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw::artwork {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw::artwork {
 

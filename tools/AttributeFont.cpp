@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 #include "tools/ArtworkCanvas.h"
 #include "tools/PixelFonts.h"
 #include "tools/TemplateArtwork.h"

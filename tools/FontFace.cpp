@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw::artwork {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 #include "tools/ArtworkCanvas.h"
 #include "tools/FontFace.h"
 #include "tools/TemplateArtwork.h"

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <span>
 
-#include "card/BmpCodec.h"
-#include "card/FileIo.h"
+#include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
 #include "tools/TemplateArtwork.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 
 namespace kw::artwork {
 namespace {

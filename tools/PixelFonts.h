@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 #include "tools/ArtworkCanvas.h"
 
 namespace kw::artwork {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "card/Bitmap24.h"
+#include "base/Bitmap24.h"
 
 namespace kw::artwork {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "card/BmpCodec.h"
-#include "card/KwError.h"
+#include "base/Error.h"
+#include "codecs/BmpCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kw::Bitmap24 first;

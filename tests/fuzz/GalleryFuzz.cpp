@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "card/KwError.h"
+#include "base/Error.h"
 #include "gallery/GalleryFile.h"
 
 namespace {
@@ -26,13 +26,13 @@ std::vector<uint8_t> PackBody(std::span<const uint8_t> body) {
     return file;
 }
 
-bool SameContent(const kw::TMakerGallery& a, const kw::TMakerGallery& b) {
+bool SameContent(const kw::Gallery& a, const kw::Gallery& b) {
     if (!(a.Params() == b.Params()) || !(a.DescriptionArea() == b.DescriptionArea())) {
         return false;
     }
-    for (int i = 0; i < kw::TMakerGallery::kPlaces; ++i) {
-        const kw::TOneGalleryCard& x = a.Place(i);
-        const kw::TOneGalleryCard& y = b.Place(i);
+    for (int i = 0; i < kw::Gallery::kPlaces; ++i) {
+        const kw::GalleryPlace& x = a.Place(i);
+        const kw::GalleryPlace& y = b.Place(i);
         if (!(x.Data() == y.Data())) {
             return false;
         }
@@ -53,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> rest(data + 1, size - 1);
     const std::vector<uint8_t> file =
         data[0] == 1 ? PackBody(rest) : std::vector<uint8_t>(rest.begin(), rest.end());
-    kw::TMakerGallery first;
+    kw::Gallery first;
     try {
         first = kw::DecodeGallery(file);
     } catch (const kw::Error&) {
         return 0;
     }
-    const kw::TMakerGallery second = kw::DecodeGallery(kw::EncodeGallery(first));
+    const kw::Gallery second = kw::DecodeGallery(kw::EncodeGallery(first));
     if (!SameContent(first, second)) {
         std::abort();
     }

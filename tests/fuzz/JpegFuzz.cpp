@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "card/KwError.h"
-#include "jpeg/JpegDecoder.h"
-#include "jpeg/TIJLCompressor.h"
+#include "base/Error.h"
+#include "codecs/JpegDecoder.h"
+#include "codecs/JpegEncoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kw::Bitmap24 picture;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (picture.Empty() || static_cast<int64_t>(picture.Width()) * picture.Height() > 1 << 20) {
         return 0;
     }
-    kw::TIJLCompressor writer(&picture);
+    kw::JpegEncoder writer(&picture);
     const kw::Bitmap24 again = kw::DecodeJpeg(writer.GetJpegStream());
     if (again.Width() != picture.Width() || again.Height() != picture.Height()) {
         std::abort();

@@ -11,15 +11,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Unit1.h"
-#include "card/FileIo.h"
-#include "card/PXCardCompilerControl.h"
-#include "editing/UnitBrightContrast.h"
-#include "editing/UnitFilters.h"
-#include "editing/UnitFrameOneSize.h"
-#include "editing/UnitNewSize.h"
-#include "jpeg/JpegDecoder.h"
-#include "jpeg/UnitSaveJpg.h"
+#include "app/BrightContrastDialog.h"
+#include "app/CardWidget.h"
+#include "app/FilterValueDialog.h"
+#include "app/MainWindow.h"
+#include "app/ResizeDialog.h"
+#include "app/SaveJpegDialog.h"
+#include "app/SizeField.h"
+#include "base/FileIo.h"
+#include "codecs/JpegDecoder.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
@@ -33,22 +33,22 @@ protected:
         QApplication::processEvents();
     }
     QSize PictureSize() {
-        return {form.Engine().Current().Width(), form.Engine().Current().Height()};
+        return {form.History().Current().Width(), form.History().Current().Height()};
     }
     static void Type(QDoubleSpinBox* spin, const QString& text) {
         spin->selectAll();
         QTest::keyClicks(spin, text);
     }
 
-    TFormMain form;
+    MainWindow form;
 };
 
 TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
     test::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<TFormNewSize*>(modal);
+        auto* dialog = qobject_cast<ResizeDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        TFrameOneSize& width = *dialog->FrameOneSizeWidth;
-        TFrameOneSize& height = *dialog->FrameOneSizeHeight;
+        SizeField& width = *dialog->FrameOneSizeWidth;
+        SizeField& height = *dialog->FrameOneSizeHeight;
         EXPECT_EQ(width.SpinEdit->value(), 400);
         EXPECT_EQ(dialog->ComboBoxMethod->currentText(), QStringLiteral("Lanczos3"));
         Type(width.SpinEdit, QStringLiteral("200"));
@@ -69,10 +69,10 @@ TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
 
     // Unlinked, the height in percent, then linked: the width takes the height's percentage.
     test::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<TFormNewSize*>(modal);
+        auto* dialog = qobject_cast<ResizeDialog*>(modal);
         EXPECT_EQ(dialog->ComboBoxMethod->currentIndex(), 8);  // remembered
-        TFrameOneSize& width = *dialog->FrameOneSizeWidth;
-        TFrameOneSize& height = *dialog->FrameOneSizeHeight;
+        SizeField& width = *dialog->FrameOneSizeWidth;
+        SizeField& height = *dialog->FrameOneSizeHeight;
         dialog->SpeedButtonLink->click();
         EXPECT_FALSE(width.Linked());
         Type(width.SpinEdit, QStringLiteral("30"));
@@ -91,7 +91,7 @@ TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
 }
 
 TEST(FrameOneSize, PercentRoundsHalvesToEvenPixels) {
-    TFrameOneSize frame(nullptr);
+    SizeField frame(nullptr);
     frame.SetBase(400);
     frame.ComboBoxType->setCurrentIndex(1);
     frame.SpinEdit->setValue(33.33);
@@ -112,10 +112,10 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
         bool ok;
     };
     for (const Case c : {Case{true, false}, Case{true, true}, Case{false, true}}) {
-        const int entries = form.Engine().HistoryIndex();
+        const int entries = form.History().HistoryIndex();
         bool sawPreview = false;
         test::OnNextModal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<TFormBrightContrast*>(modal);
+            auto* dialog = qobject_cast<BrightContrastDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->CheckBoxPreview->setChecked(c.preview);
             dialog->SliderBrightness->setValue(50);  // +64
@@ -127,7 +127,7 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
         QApplication::processEvents();
         EXPECT_EQ(sawPreview, c.preview);
         EXPECT_EQ(form.BrCrPreview(), c.preview);
-        EXPECT_EQ(form.Engine().HistoryIndex(), entries + (c.ok ? 1 : 0));
+        EXPECT_EQ(form.History().HistoryIndex(), entries + (c.ok ? 1 : 0));
         EXPECT_EQ(form.ViewPicture().Row(0)[3 * 10], blue + (c.ok ? 64 : 0));
         EXPECT_EQ(form.Card().Compiler().BitmapSource().Row(0)[3 * 10],
                   form.ViewPicture().Row(0)[3 * 10]);
@@ -141,11 +141,11 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
 TEST_F(Dialogs, FiltersRunAtOnceOrAfterTheirValue) {
     form.Action("ActionFilterHighPass")->trigger();  // flat rows and columns give black
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 2);
+    EXPECT_EQ(form.History().HistoryCount(), 2);
     EXPECT_EQ(form.ViewPicture().Row(5)[3 * 5 + 2], 0);
 
     test::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<TFormFilters*>(modal);
+        auto* dialog = qobject_cast<FilterValueDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Фильтр: Mosaic"));
         EXPECT_EQ(dialog->SliderValue->value(), 5);
@@ -155,25 +155,25 @@ TEST_F(Dialogs, FiltersRunAtOnceOrAfterTheirValue) {
     form.Action("ActionUndo")->trigger();
     form.Action("ActionFilterMosaic")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 2);
+    EXPECT_EQ(form.History().HistoryCount(), 2);
     const Bitmap24& tiles = form.ViewPicture();
     EXPECT_EQ(tiles.Row(20)[3 * 6], tiles.Row(20)[3 * 13]);  // one tile, columns 5..14
     EXPECT_NE(tiles.Row(20)[3 * 13], tiles.Row(20)[3 * 16]);
 
     test::OnNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<TFormFilters*>(modal);
+        auto* dialog = qobject_cast<FilterValueDialog*>(modal);
         EXPECT_EQ(dialog->SliderValue->value(), 10);  // radius 1.0 every time
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     form.Action("ActionFilterGaussianBlur")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 2);
+    EXPECT_EQ(form.History().HistoryCount(), 2);
 }
 
 TEST_F(Dialogs, SaveCardWritesAJpegOfTheCard) {
     const std::filesystem::path target = dir / "card.jpg";
     test::OnNextModal([&](QWidget* modal) {
-        auto* jpeg = qobject_cast<TFormSaveJpg*>(modal);
+        auto* jpeg = qobject_cast<SaveJpegDialog*>(modal);
         ASSERT_NE(jpeg, nullptr);
         jpeg->SetComment(QStringLiteral("Карта"));
         test::OnNextModal([&](QWidget* next) {
@@ -191,7 +191,7 @@ TEST_F(Dialogs, SaveCardWritesAJpegOfTheCard) {
     const Bitmap24 decoded = DecodeJpeg(ReadFileBytes(target, 1 << 20));
     EXPECT_EQ(decoded.Width(), 126);
     EXPECT_EQ(decoded.Height(), 168);
-    EXPECT_NE(form.SaveJpg().LastCrc(), 0u);
+    EXPECT_NE(form.SaveDialog().LastCrc(), 0u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "card/BmpCodec.h"
+#include "codecs/BmpCodec.h"
 #include "settings/SettingsPath.h"
 #include "tests/TestSupport.h"
 

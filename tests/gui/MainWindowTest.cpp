@@ -14,17 +14,17 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 
+#include "app/CardWidget.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
 #include "app/ScrollBox.h"
-#include "app/Unit1.h"
-#include "app/UnitHelp.h"
-#include "app/UnitPreview.h"
-#include "card/PXCardCompilerControl.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
 namespace {
 
-class MainWindow : public test::GuiTest {
+class MainWindowTest : public test::GuiTest {
 protected:
     void Show() {
         form.show();
@@ -35,12 +35,12 @@ protected:
         form.OpenPicture(test::WritePicture(dir, "photo.bmp", width, height));
         QApplication::processEvents();
     }
-    TPXCardCompiler& Compiler() { return form.Card().Compiler(); }
+    CardComposer& Compiler() { return form.Card().Compiler(); }
     QSize PictureSize() {
-        return {form.Engine().Current().Width(), form.Engine().Current().Height()};
+        return {form.History().Current().Width(), form.History().Current().Height()};
     }
     void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
-        QWidget* viewport = form.ScrollBox().viewport();
+        QWidget* viewport = form.PictureScroll().viewport();
         const QPointF at(10, 10);
         QWheelEvent event(at, viewport->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
@@ -50,10 +50,10 @@ protected:
         QApplication::processEvents();
     }
 
-    TFormMain form;
+    MainWindow form;
 };
 
-TEST_F(MainWindow, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
+TEST_F(MainWindowTest, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
     Show();
     EXPECT_FALSE(form.FilterMenu()->isEnabled());
     EXPECT_FALSE(form.Action("ActionPictureResize")->isEnabled());
@@ -66,10 +66,10 @@ TEST_F(MainWindow, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
     EXPECT_TRUE(form.FilterMenu()->isEnabled());
 }
 
-TEST_F(MainWindow, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWanted) {
+TEST_F(MainWindowTest, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWanted) {
     Show();
     Open(300, 200);
-    TPXCardCompilerControl& card = form.Card();
+    CardWidget& card = form.Card();
     ASSERT_TRUE(card.isVisible());
     // A picture smaller than the client area is centred, and the card sits on its corner.
     const QPoint corner = form.ImageBackground()->pos();
@@ -87,10 +87,10 @@ TEST_F(MainWindow, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWante
     EXPECT_TRUE(form.Preview().isVisible());  // still wanted
 }
 
-TEST_F(MainWindow, DragArrowsAndDoubleClickKeepTheCardOnThePicture) {
+TEST_F(MainWindowTest, DragArrowsAndDoubleClickKeepTheCardOnThePicture) {
     Show();
     Open(300, 200);
-    TPXCardCompilerControl& card = form.Card();
+    CardWidget& card = form.Card();
     const QPoint corner = form.ImageBackground()->pos();
 
     // Dragged far right and down: the card stops at the picture's edges.
@@ -117,12 +117,12 @@ TEST_F(MainWindow, DragArrowsAndDoubleClickKeepTheCardOnThePicture) {
     EXPECT_EQ(card.pos(), corner + QPoint(150 - 63, 100 - 84));
 }
 
-TEST_F(MainWindow, TheCardScrollsWithAPictureLargerThanTheWindow) {
+TEST_F(MainWindowTest, TheCardScrollsWithAPictureLargerThanTheWindow) {
     Show();
     Open(1500, 1200);
-    TPXCardCompilerControl& card = form.Card();
+    CardWidget& card = form.Card();
     EXPECT_EQ(card.pos(), QPoint(0, 0));
-    QScrollBar* bar = form.ScrollBox().horizontalScrollBar();
+    QScrollBar* bar = form.PictureScroll().horizontalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     bar->setValue(100);
     QApplication::processEvents();
@@ -139,7 +139,7 @@ TEST_F(MainWindow, TheCardScrollsWithAPictureLargerThanTheWindow) {
     EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], static_cast<uint8_t>(1500 - 126));
 
     // The wheel without Alt scrolls by 25 pixels and leaves the picture alone.
-    QScrollBar* vertical = form.ScrollBox().verticalScrollBar();
+    QScrollBar* vertical = form.PictureScroll().verticalScrollBar();
     Wheel(-120, Qt::NoModifier);
     EXPECT_EQ(vertical->value(), 25);
     Wheel(120, Qt::NoModifier);
@@ -147,7 +147,7 @@ TEST_F(MainWindow, TheCardScrollsWithAPictureLargerThanTheWindow) {
     EXPECT_EQ(PictureSize(), QSize(1500, 1200));
 }
 
-TEST_F(MainWindow, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
+TEST_F(MainWindowTest, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
     Show();
     Open(400, 300);
     QTest::keyClick(&form, Qt::Key_F4);
@@ -156,7 +156,7 @@ TEST_F(MainWindow, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
     EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("-> (408x306)")));
     QTest::keyClick(&form, Qt::Key_F3);
     EXPECT_EQ(PictureSize(), QSize(400, 300));
-    EXPECT_EQ(form.Engine().HistoryCount(), 2);
+    EXPECT_EQ(form.History().HistoryCount(), 2);
     form.Action("ActionUndo")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(PictureSize(), QSize(400, 300));
@@ -169,7 +169,7 @@ TEST_F(MainWindow, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
     for (int i = 0; i < 3; ++i) {
         Wheel(120, Qt::AltModifier);
     }
-    EXPECT_TRUE(form.QuickScaling().ScaledWhileAltHeld());
+    EXPECT_TRUE(form.Quick().ScaledWhileAltHeld());
     const QSize reached = PictureSize();
     EXPECT_GT(reached.width(), 400);
     int released = 0;
@@ -184,21 +184,21 @@ TEST_F(MainWindow, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
     form.installEventFilter(&spy);
     QTest::keyRelease(&form, Qt::Key_Alt, Qt::NoModifier);
     EXPECT_EQ(released, 0);
-    EXPECT_FALSE(form.QuickScaling().AltHeld());
+    EXPECT_FALSE(form.Quick().AltHeld());
     EXPECT_EQ(PictureSize(), reached);
-    EXPECT_EQ(form.Engine().HistoryCount(), 2);  // the redo entry went, the run made one
+    EXPECT_EQ(form.History().HistoryCount(), 2);  // the redo entry went, the run made one
     form.Action("ActionUndo")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(PictureSize(), QSize(400, 300));
 }
 
-TEST_F(MainWindow, UndoRedoAndResetWithItsQuestion) {
+TEST_F(MainWindowTest, UndoRedoAndResetWithItsQuestion) {
     Show();
     Open(400, 300);
     form.Action("ActionPictureInvert")->trigger();
     form.Action("ActionPictureInvert")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 3);
+    EXPECT_EQ(form.History().HistoryCount(), 3);
     EXPECT_EQ(form.ViewPicture().Row(0)[2], 90);
     form.Action("ActionUndo")->trigger();
     QApplication::processEvents();
@@ -213,32 +213,32 @@ TEST_F(MainWindow, UndoRedoAndResetWithItsQuestion) {
     });
     form.Action("ActionImageReset")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 3);
+    EXPECT_EQ(form.History().HistoryCount(), 3);
 
     test::OnNextModal(
         [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
     form.Action("ActionImageReset")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 1);
+    EXPECT_EQ(form.History().HistoryCount(), 1);
     EXPECT_EQ(form.ViewPicture().Row(0)[2], 90);
     EXPECT_FALSE(form.Action("ActionUndo")->isEnabled());
     EXPECT_FALSE(form.Action("ActionRedo")->isEnabled());
 }
 
-TEST_F(MainWindow, ActionsDoNothingWhileSuspended) {
+TEST_F(MainWindowTest, ActionsDoNothingWhileSuspended) {
     Show();
     Open(400, 300);
-    form.WMSuspendActions();
+    form.SuspendActions();
     QTest::keyClick(&form, Qt::Key_F4);
     form.Action("ActionPictureInvert")->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(form.Engine().HistoryCount(), 1);
-    form.WMResumeActions();
+    EXPECT_EQ(form.History().HistoryCount(), 1);
+    form.ResumeActions();
     QTest::keyClick(&form, Qt::Key_F4);
     EXPECT_EQ(PictureSize(), QSize(408, 306));
 }
 
-TEST_F(MainWindow, ErrorsEndTheCommandInAMessageBox) {
+TEST_F(MainWindowTest, ErrorsEndTheCommandInAMessageBox) {
     Show();
     std::filesystem::path bad = dir / "bad.jpg";
     { std::ofstream(bad) << "not a picture"; }
@@ -253,15 +253,14 @@ TEST_F(MainWindow, ErrorsEndTheCommandInAMessageBox) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("VX Pixmint Kardwerk"));
 }
 
-TEST_F(MainWindow, HelpShowsOurPageOrSaysItIsMissing) {
+TEST_F(MainWindowTest, HelpShowsOurPageOrSaysItIsMissing) {
     Show();
     InitHelpDir(test::DataDir().parent_path().parent_path() / "resources" / "help");
     form.Action("ActionHelp")->trigger();
-    ASSERT_NE(form.HelpWindow(), nullptr);
-    EXPECT_TRUE(form.HelpWindow()->isVisible());
-    EXPECT_TRUE(
-        form.HelpWindow()->Browser()->source().path().endsWith(QStringLiteral("/Pixwerk.html")));
-    EXPECT_TRUE(form.HelpWindow()->Browser()->toPlainText().contains(QStringLiteral("Ctrl+O")));
+    ASSERT_NE(form.Help(), nullptr);
+    EXPECT_TRUE(form.Help()->isVisible());
+    EXPECT_TRUE(form.Help()->Browser()->source().path().endsWith(QStringLiteral("/Pixwerk.html")));
+    EXPECT_TRUE(form.Help()->Browser()->toPlainText().contains(QStringLiteral("Ctrl+O")));
 
     InitHelpDir(dir.Path());
     QString shown;

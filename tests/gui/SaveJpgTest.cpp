@@ -6,9 +6,9 @@
 #include <QSlider>
 #include <QTest>
 
-#include "card/FileIo.h"
-#include "jpeg/JpegDecoder.h"
-#include "jpeg/UnitSaveJpg.h"
+#include "app/SaveJpegDialog.h"
+#include "base/FileIo.h"
+#include "codecs/JpegDecoder.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -27,7 +27,7 @@ Bitmap24 StripedCard() {
 
 TEST(SaveJpgDialog, ShowsQualitySizeAndEncodesOncePerQuality) {
     QLocale::setDefault(QLocale(QLocale::Russian));
-    TFormSaveJpg dialog;
+    SaveJpegDialog dialog;
     dialog.SetCard(StripedCard());
     dialog.SetQuality(85);
     EXPECT_EQ(dialog.EncodeCount(), 0);  // nothing happens while hidden
@@ -48,7 +48,7 @@ TEST(SaveJpgDialog, ShowsQualitySizeAndEncodesOncePerQuality) {
 }
 
 TEST(SaveJpgDialog, CommentFieldTakesOnlyWhatTheFileCanHold) {
-    TFormSaveJpg dialog;
+    SaveJpegDialog dialog;
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditComment"));
     ASSERT_NE(edit, nullptr);
     dialog.show();
@@ -62,7 +62,7 @@ TEST(SaveJpgDialog, CommentFieldTakesOnlyWhatTheFileCanHold) {
 
 TEST(SaveJpgDialog, SavesTheCardWithTheCommentAndKeepsTheCrc) {
     test::TempDir dir;
-    TFormSaveJpg dialog;
+    SaveJpegDialog dialog;
     dialog.SetCard(StripedCard());
     dialog.SetQuality(90);
     dialog.SetComment(QStringLiteral("Ёж"));

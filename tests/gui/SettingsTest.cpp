@@ -12,11 +12,11 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "app/Unit1.h"
-#include "app/UnitCardProperties.h"
-#include "app/UnitPreview.h"
-#include "card/PXCardCompilerControl.h"
-#include "jpeg/UnitSaveJpg.h"
+#include "app/CardPropertiesWindow.h"
+#include "app/CardWidget.h"
+#include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
+#include "app/SaveJpegDialog.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -29,7 +29,7 @@ using Settings = test::GuiTest;
 TEST_F(Settings, FirstRunOpensCentredAndLeavesTheFileBehind) {
     ASSERT_FALSE(std::filesystem::exists(SettingsFile()));
     {
-        TFormMain form;
+        MainWindow form;
         form.show();
         QApplication::processEvents();
         EXPECT_EQ(form.size(), QSize(640, 480));
@@ -37,7 +37,7 @@ TEST_F(Settings, FirstRunOpensCentredAndLeavesTheFileBehind) {
         EXPECT_EQ(form.x(), (screen.width() - 640) / 2);
         EXPECT_EQ(form.y(), (screen.height() - 480) / 2);
         EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
-        EXPECT_EQ(form.SaveJpg().Quality(), 70);  // no file when the dialog was made
+        EXPECT_EQ(form.SaveDialog().Quality(), 70);  // no file when the dialog was made
         form.close();
     }
     const IniFile ini(SettingsFile());
@@ -49,12 +49,12 @@ TEST_F(Settings, FirstRunOpensCentredAndLeavesTheFileBehind) {
 TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     const QString picture = test::WritePicture(dir, "photo.bmp", 300, 200);
     {
-        TFormMain form;
+        MainWindow form;
         form.show();
         QApplication::processEvents();
         form.resize(700, 500);
         form.move(30, 40);
-        TFormCardProperties& p = form.CardProperties();
+        CardPropertiesWindow& p = form.CardProperties();
         p.EditGameName1->setText(QStringLiteral("Ёжик"));
         p.EditSetName->setText(QStringLiteral("SET1"));
         p.SpinEditCardNumber->setValue(7);
@@ -68,33 +68,33 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
         QApplication::processEvents();
         form.Action("ActionViewPreview")->trigger();
         form.Preview().move(500, 60);
-        form.QuickScaling().Settings() = {false, 7, 9};
-        form.SaveJpg().SetQuality(93);
-        form.SaveJpg().SetComment(QStringLiteral("Комментарий"));
+        form.Quick().Settings() = {false, 7, 9};
+        form.SaveDialog().SetQuality(93);
+        form.SaveDialog().SetComment(QStringLiteral("Комментарий"));
         form.close();
     }
-    TFormMain form;
+    MainWindow form;
     form.show();
     QApplication::processEvents();
     EXPECT_EQ(form.size(), QSize(700, 500));
     EXPECT_EQ(form.pos(), QPoint(30, 40));
-    const TPXCardCompiler& c = form.Card().Compiler();
+    const CardComposer& c = form.Card().Compiler();
     EXPECT_EQ(c.GameName(), "\xA8\xE6\xE8\xEA");
-    EXPECT_EQ(c.SerieName(), "SET1");
+    EXPECT_EQ(c.SetName(), "SET1");
     EXPECT_EQ(c.CardNumber(), 7);
-    EXPECT_TRUE(c.BorderLignt());
-    EXPECT_EQ(c.CardType(), TCardType::ctUnique);
+    EXPECT_TRUE(c.FrameLight());
+    EXPECT_EQ(c.CardType(), CardKind::Unique);
     EXPECT_TRUE(form.CardProperties().RBUnique->isChecked());
     EXPECT_EQ(c.GameNumber(), "4711");
     EXPECT_EQ(c.TemplateIndex(), 1);
     EXPECT_TRUE(form.CardProperties().Shrinked());
     EXPECT_EQ(form.CardProperties().pos(), QPoint(15, 25));
     EXPECT_EQ(form.Preview().pos(), QPoint(500, 60));
-    EXPECT_EQ(form.QuickScaling().Settings().PerCent, false);
-    EXPECT_EQ(form.QuickScaling().Settings().Multiplier, 7);
-    EXPECT_EQ(form.QuickScaling().Settings().Filter, 9);
-    EXPECT_EQ(form.SaveJpg().Quality(), 93);
-    EXPECT_EQ(form.SaveJpg().Comment(), QStringLiteral("Комментарий"));
+    EXPECT_EQ(form.Quick().Settings().PerCent, false);
+    EXPECT_EQ(form.Quick().Settings().Multiplier, 7);
+    EXPECT_EQ(form.Quick().Settings().Filter, 9);
+    EXPECT_EQ(form.SaveDialog().Quality(), 93);
+    EXPECT_EQ(form.SaveDialog().Comment(), QStringLiteral("Комментарий"));
     // The preview was wanted: it comes back with the first picture that fits.
     form.OpenPicture(picture);
     QApplication::processEvents();
@@ -110,7 +110,7 @@ TEST_F(Settings, AFileThatCannotBeCreatedEndsTheProgram) {
         shown = qobject_cast<QMessageBox*>(box)->text();
         qobject_cast<QMessageBox*>(box)->accept();
     });
-    TFormMain form;
+    MainWindow form;
     form.show();
     QApplication::processEvents();
     QApplication::processEvents();

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Unit1.h"
-#include "app/UnitCardProperties.h"
-#include "app/UnitPreview.h"
-#include "card/BmpCodec.h"
-#include "card/PXCardCompilerControl.h"
+#include "app/CardPropertiesWindow.h"
+#include "app/CardWidget.h"
+#include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
+#include "codecs/BmpCodec.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
@@ -27,21 +27,21 @@ protected:
         form.OpenPicture(QString::fromStdString((dir / "photo.bmp").string()));
         QApplication::processEvents();
     }
-    TFormCardProperties& Props() { return form.CardProperties(); }
-    TPXCardCompiler& Compiler() { return form.Card().Compiler(); }
+    CardPropertiesWindow& Props() { return form.CardProperties(); }
+    CardComposer& Compiler() { return form.Card().Compiler(); }
 
-    TFormMain form;
+    MainWindow form;
 };
 
 TEST_F(ToolWindows, CtrlClickRegionsOnTheCardAndInThePreview) {
     struct Case {
         QPoint point;
-        QCheckBox* TFormCardProperties::*box;
+        QCheckBox* CardPropertiesWindow::*box;
     };
-    const Case cases[] = {{{60, 5}, &TFormCardProperties::CBLightHeader},
-                          {{30, 163}, &TFormCardProperties::CBLightSetName},
-                          {{100, 163}, &TFormCardProperties::CBLightCardNumber},
-                          {{3, 80}, &TFormCardProperties::CBLightFrame}};
+    const Case cases[] = {{{60, 5}, &CardPropertiesWindow::CBLightHeader},
+                          {{30, 163}, &CardPropertiesWindow::CBLightSetName},
+                          {{100, 163}, &CardPropertiesWindow::CBLightCardNumber},
+                          {{3, 80}, &CardPropertiesWindow::CBLightFrame}};
     for (const Case& c : cases) {
         QCheckBox* box = Props().*c.box;
         const bool before = box->isChecked();
@@ -56,18 +56,18 @@ TEST_F(ToolWindows, CtrlClickRegionsOnTheCardAndInThePreview) {
     EXPECT_TRUE(Compiler().CaptionLight() == Props().CBLightHeader->isChecked());
     // The picture window cycles the card type.
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
-    EXPECT_EQ(Compiler().CardType(), TCardType::ctRare);
+    EXPECT_EQ(Compiler().CardType(), CardKind::Rare);
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
     EXPECT_TRUE(Props().RBCommon->isChecked());
-    EXPECT_EQ(Compiler().CardType(), TCardType::ctCommon);
+    EXPECT_EQ(Compiler().CardType(), CardKind::Common);
 }
 
 TEST_F(ToolWindows, CodeFieldsTakeOnlyDigitsAndCapitals) {
     Props().EditSetName->setFocus();
     QTest::keyClicks(Props().EditSetName, QStringLiteral("ab-1"));
     EXPECT_EQ(Props().EditSetName->text(), QStringLiteral("AB1"));
-    EXPECT_EQ(Compiler().SerieName(), "AB1");
+    EXPECT_EQ(Compiler().SetName(), "AB1");
     Props().EditGameNumber->clear();
     Props().EditGameNumber->insert(QStringLiteral("x y"));  // as a paste would
     EXPECT_EQ(Props().EditGameNumber->text(), QStringLiteral("XY"));

@@ -1,0 +1,58 @@
+#include "app/AboutDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/QtBitmap.h"
+#include "card/CardComposer.h"
+
+namespace kw {
+
+QImage ProgramImage() {
+    Bitmap24 pattern(CardComposer::kCardWidth, CardComposer::kCardHeight);
+    for (int y = 0; y < pattern.Height(); ++y) {
+        for (int x = 0; x < pattern.Width(); ++x) {
+            uint8_t* p = pattern.Row(y) + 3 * x;
+            p[0] = static_cast<uint8_t>(120 + y / 2);
+            p[1] = static_cast<uint8_t>(60 + (x + y) / 3);
+            p[2] = static_cast<uint8_t>(200 - y / 2);
+        }
+    }
+    CardComposer compiler;
+    compiler.BeginUpdate();
+    CardAttributes a;
+    a.GameName = "Kardwerk";
+    a.CenterGameName = true;
+    a.SetName = "KW";
+    a.CardNumber = 1;
+    a.CardType = CardKind::Unique;
+    compiler.SetAttributes(a);
+    compiler.ComposeFrom(pattern);
+    return ToQImage(compiler.ComposedCard());
+}
+
+QPixmap ProgramPicture() {
+    return QPixmap::fromImage(ProgramImage());
+}
+
+AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("О программе..."));
+    auto* layout = new QVBoxLayout(this);
+    auto* picture = new QLabel(this);
+    picture->setPixmap(ProgramPicture());
+    picture->setAlignment(Qt::AlignCenter);
+    layout->addWidget(picture);
+    auto* name = new QLabel(QStringLiteral("<b>VX Pixmint Kardwerk</b><br>v1.3"), this);
+    name->setAlignment(Qt::AlignCenter);
+    layout->addWidget(name);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+}  // namespace kw

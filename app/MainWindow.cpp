@@ -1,0 +1,456 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWheelEvent>
+
+#include "app/AboutDialog.h"
+#include "app/BusyTask.h"
+#include "app/CardPropertiesWindow.h"
+#include "app/CardWidget.h"
+#include "app/HelpWindow.h"
+#include "app/PreviewWindow.h"
+#include "app/QtBitmap.h"
+#include "app/SaveJpegDialog.h"
+#include "app/ScrollBox.h"
+#include "app/WindowAction.h"
+#include "card/CardClickRegion.h"
+#include "settings/ScreenSnap.h"
+
+namespace kw {
+namespace {
+
+constexpr int kCardW = CardComposer::kCardWidth;
+constexpr int kCardH = CardComposer::kCardHeight;
+constexpr int kWheelNotch = 120;
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), engine_([this](int newPicture, int onlyCard) {
+          // Posted, as the engine's change message is: it arrives after the current command.
+          QMetaObject::invokeMethod(
+              this, [this, newPicture, onlyCard] { OnPictureChanged(newPicture, onlyCard); },
+              Qt::QueuedConnection);
+      }) {
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowIcon(QIcon(ProgramPicture()));
+    resize(662, 525);
+    setMinimumSize(320, 240);
+
+    CreatePictureArea();
+    saveJpg_ = new SaveJpegDialog(this);
+    CreateToolWindows();
+    CreateActions();
+    CreateMenus();
+    help_ = new HelpWindow(this);
+
+    UpdateUndoRedo();
+    UpdateTitle();
+    // Key preview: the window sees its keys before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    try {
+        SaveSettingsAtExit();
+    } catch (...) {
+        // The program is ending; a settings file that cannot be written loses this run's
+        // changes and nothing else.
+    }
+}
+
+void MainWindow::CreatePictureArea() {
+    scrollBox_ = new ScrollBox(this);
+    setCentralWidget(scrollBox_);
+    imageBackground_ = new QLabel(scrollBox_->viewport());
+    imageBackground_->setObjectName(QStringLiteral("ImageBackground"));
+    imageBackground_->installEventFilter(this);
+    const QColor face = scrollBox_->viewport()->palette().color(QPalette::Button);
+    picture_ = Bitmap24(320, 240);
+    picture_.Fill(static_cast<uint8_t>(face.blue()), static_cast<uint8_t>(face.green()),
+                  static_cast<uint8_t>(face.red()));
+    ShowPicture(picture_);
+
+    card_ = new CardWidget(scrollBox_->viewport());
+    card_->hide();
+    CardComposer& compiler = card_->Compiler();
+    imageSource_ = {&picture_, 0, 0};
+    compiler.SetImageSource(&imageSource_);
+    compiler.SetCenterGameName(false);
+    connect(card_, &CardWidget::CardComposed, this, &MainWindow::OnCardComposed);
+    connect(card_, &CardWidget::CtrlClicked, this, &MainWindow::CycleCardAttribute);
+    card_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(card_, &QWidget::customContextMenuRequested, this,
+            [this](QPoint p) { ShowCardMenu(card_->mapToGlobal(p)); });
+
+    connect(scrollBox_, &ScrollBox::Scrolled, this, &MainWindow::LayoutPicture);
+    connect(scrollBox_, &ScrollBox::Resized, this, [this] {
+        LayoutPicture();
+        card_->Compiler().Recompose();
+    });
+    LayoutPicture();
+}
+
+void MainWindow::CreateToolWindows() {
+    properties_ = new CardPropertiesWindow(this);
+    properties_->SetCompiler(&card_->Compiler());
+    properties_->PushAllToCompiler();
+    preview_ = new PreviewWindow(this);
+    preview_->move(160, 100);
+    connect(preview_, &PreviewWindow::CardClick, this, &MainWindow::OnCardClicked);
+    connect(preview_, &PreviewWindow::CardMenu, this, &MainWindow::ShowCardMenu);
+    for (ToolWindow* tool :
+         {static_cast<ToolWindow*>(properties_), static_cast<ToolWindow*>(preview_)}) {
+        connect(tool, &ToolWindow::CloseProgramRequested, this, &QWidget::close);
+    }
+}
+
+void MainWindow::RunCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const Cancelled&) {
+        // The user stopped it; the picture is as it was.
+    } catch (const std::bad_alloc&) {
+        QMessageBox::critical(this, QStringLiteral("Ошибка"),
+                              QStringLiteral("Недостаточно памяти для этой операции."));
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QStringLiteral("Ошибка"), QString::fromUtf8(e.what()));
+    }
+}
+
+void MainWindow::OpenPicture(const QString& fileName) {
+    engine_.LoadPicture(fileName.toStdString());
+    EnablePictureActions();
+    const QFileInfo info(fileName);
+    pictureName_ = info.fileName();
+    UpdateTitle();
+    picturePath_ = info.absolutePath();
+}
+
+bool MainWindow::CardFits() const {
+    return picture_.Width() >= kCardW && picture_.Height() >= kCardH;
+}
+
+void MainWindow::UpdateTitle() {
+    QString title = QStringLiteral("VX Pixmint Kardwerk");
+    if (pictureLoaded_) {
+        const Bitmap24& source = engine_.Source();
+        const Bitmap24& current = engine_.Current();
+        title += QStringLiteral(" [%1] - [%2x%3]")
+                     .arg(pictureName_)
+                     .arg(source.Width())
+                     .arg(source.Height());
+        if (current.Width() != source.Width() || current.Height() != source.Height()) {
+            title += QStringLiteral(" -> (%1x%2)").arg(current.Width()).arg(current.Height());
+        }
+    }
+    setWindowTitle(title);
+}
+
+void MainWindow::EnablePictureActions() {
+    if (pictureLoaded_) {
+        return;
+    }
+    for (const char* name :
+         {"ActionPictureResize", "ActionPictureBrCn", "ActionViewPreview", "ActionSaveCard",
+          "ActionSaveBitmap", "ActionCopyCard", "ActionCopyBitmap", "ActionImageReset",
+          "ActionResizePlus5", "ActionResizeMinus5", "ActionPictureInvert",
+          "ActionPictureGrayscale"}) {
+        Action(name)->setEnabled(true);
+    }
+    menuFilters_->setEnabled(true);
+    pictureLoaded_ = true;
+}
+
+void MainWindow::UpdateCardActions() {
+    const bool fits = CardFits();
+    if (!fits) {
+        card_->hide();
+        preview_->hide();
+    } else if (card_->isHidden()) {
+        card_->show();
+        if (previewWanted_) {
+            preview_->SetPicture(card_->Compiler().ComposedCard());
+            preview_->show();
+        }
+        activateWindow();
+    }
+    for (const char* name : {"ActionSaveCard", "ActionSaveBitmap", "ActionCopyCard",
+                             "ActionCopyBitmap", "ActionViewPreview", "ActionGalleryAdd"}) {
+        Action(name)->setEnabled(fits);
+    }
+}
+
+void MainWindow::UpdateUndoRedo() {
+    Action("ActionUndo")->setEnabled(engine_.CanUndo());
+    Action("ActionRedo")->setEnabled(engine_.CanRedo());
+}
+
+void MainWindow::ShowPicture(const Bitmap24& picture) {
+    if (&picture != &picture_) {
+        picture_ = picture;
+    }
+    imageBackground_->setPixmap(QPixmap::fromImage(ViewOf(picture_)));
+    imageBackground_->resize(picture_.Width(), picture_.Height());
+}
+
+// The brightness/contrast preview: the picture area shows an adjusted copy, and the card is
+// recomposed from it later, while the working picture stays as it is.
+void MainWindow::ShowInView(const Bitmap24& picture) {
+    ShowPicture(picture);
+    QMetaObject::invokeMethod(
+        this, [this] { OnPictureChanged(0, 1); }, Qt::QueuedConnection);
+}
+
+// Centres a picture smaller than the client area, else shifts it by the scroll position. The
+// card lies in the same client coordinates: it moves with the picture when the picture
+// scrolls, and is held within the picture's new bounds.
+void MainWindow::LayoutPicture() {
+    if (layingOut_) {
+        return;
+    }
+    layingOut_ = true;
+    const QSize size(picture_.Width(), picture_.Height());
+    scrollBox_->SetContentSize(size);
+    const QSize client = scrollBox_->viewport()->size();
+    const QPoint scroll = scrollBox_->ScrollPosition();
+    const int left =
+        size.width() < client.width() ? (client.width() - size.width()) / 2 : -scroll.x();
+    const int top =
+        size.height() < client.height() ? (client.height() - size.height()) / 2 : -scroll.y();
+    imageBackground_->move(left, top);
+    imageSource_ = {&picture_, left, top};
+
+    CardComposer& compiler = card_->Compiler();
+    const QPoint moved = scroll - scrolledTo_;
+    scrolledTo_ = scroll;
+    const bool suspended = compiler.Suspended();
+    compiler.BeginUpdate();
+    compiler.SetScrollOffsetX(scroll.x());
+    compiler.SetScrollOffsetY(scroll.y());
+    if (!suspended) {
+        compiler.EndUpdate();
+        if (!moved.isNull()) {
+            compiler.MoveCardTo(compiler.Left() - moved.x(), compiler.Top() - moved.y());
+        }
+    }
+    compiler.SetPictureBounds({left, top, left + size.width(), top + size.height()});
+    layingOut_ = false;
+}
+
+void MainWindow::RefreshScrollOffsets() {
+    const QPoint scroll = scrollBox_->ScrollPosition();
+    card_->Compiler().SetScrollOffsetX(scroll.x());
+    card_->Compiler().SetScrollOffsetY(scroll.y());
+}
+
+void MainWindow::OnPictureChanged(int newPicture, int onlyCard) {
+    CardComposer& compiler = card_->Compiler();
+    if (onlyCard != 1) {
+        ShowPicture(engine_.Current());
+        LayoutPicture();
+        UpdateCardActions();
+        UpdateUndoRedo();
+    }
+    if (newPicture == 1) {
+        compiler.MoveCardBy(-compiler.Left(), -compiler.Top());
+    }
+    compiler.Recompose();
+}
+
+void MainWindow::OnCardComposed() {
+    if (preview_->isVisible()) {
+        preview_->SetPicture(card_->Compiler().ComposedCard());
+    }
+}
+
+void MainWindow::ShowCardMenu(QPoint screenPoint) {
+    popupMenu_->popup(screenPoint);
+}
+
+void MainWindow::OnCardClicked(int x, int y) {
+    CycleCardAttribute(x, y);
+}
+
+void MainWindow::CycleCardAttribute(int x, int y) {
+    CardPropertiesWindow& p = *properties_;
+    switch (CardClickRegion(x, y)) {
+        case CardRegion::CardType:
+            (p.RBCommon->isChecked() ? p.RBRare
+             : p.RBRare->isChecked() ? p.RBUnique
+                                     : p.RBCommon)
+                ->setChecked(true);
+            break;
+        case CardRegion::Caption:
+            p.CBLightHeader->toggle();
+            break;
+        case CardRegion::SetName:
+            p.CBLightSetName->toggle();
+            break;
+        case CardRegion::CardNumber:
+            p.CBLightCardNumber->toggle();
+            break;
+        case CardRegion::Frame:
+            p.CBLightFrame->toggle();
+            break;
+    }
+}
+
+void MainWindow::PictureDoubleClick(QPoint cursor) {
+    if (!card_->isVisible()) {
+        return;
+    }
+    RefreshScrollOffsets();
+    CardComposer& compiler = card_->Compiler();
+    // The card's centre goes under the cursor as far as the picture allows.
+    compiler.MoveCardBy(cursor.x() + imageBackground_->x() - kCardW / 2 - compiler.Left(),
+                        cursor.y() + imageBackground_->y() - kCardH / 2 - compiler.Top());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imageBackground_ && event->type() == QEvent::MouseButtonDblClick) {
+        PictureDoubleClick(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this &&
+            KeyPreview(static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Every key of the window passes the Alt and Ctrl states on first; the Alt release that ends
+// wheel scaling is swallowed so that it does not open the menu. The arrows move the card and
+// go on to the focused control.
+bool MainWindow::KeyPreview(QKeyEvent* event) {
+    if (event->isAutoRepeat() && event->type() == QEvent::KeyRelease) {
+        return false;
+    }
+    const bool up = event->type() == QEvent::KeyRelease;
+    bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+    bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->key() == Qt::Key_Alt) {
+        alt = !up;
+    }
+    if (event->key() == Qt::Key_Control) {
+        ctrl = !up;
+    }
+    bool swallow = false;
+    RunCommand([&] {
+        const bool resamples = !alt && quick_.AltHeld() && quick_.ScaledWhileAltHeld();
+        if (resamples) {
+            BusyTask busy(this, QStringLiteral("Масштабирование..."));
+            quick_.SetTaskControl(busy.Control());
+            swallow = quick_.Key(up, alt, ctrl);
+            quick_.SetTaskControl(nullptr);
+        } else {
+            swallow = quick_.Key(up, alt, ctrl);
+        }
+    });
+    quick_.SetTaskControl(nullptr);
+    if (swallow) {
+        UpdateTitle();
+        return true;
+    }
+    if (!up && card_->isVisible()) {
+        const std::pair<int, QPoint> arrows[] = {{Qt::Key_Left, {-1, 0}},
+                                                 {Qt::Key_Up, {0, -1}},
+                                                 {Qt::Key_Right, {1, 0}},
+                                                 {Qt::Key_Down, {0, 1}}};
+        for (const auto& [key, step] : arrows) {
+            if (event->key() == key) {
+                RefreshScrollOffsets();
+                card_->Compiler().MoveCardBy(step.x(), step.y());
+            }
+        }
+    }
+    return false;
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+    // Alt turns the wheel sideways on some window systems.
+    const QPoint angle = event->angleDelta();
+    wheelRest_ += angle.y() != 0 ? angle.y() : angle.x();
+    event->accept();
+    while (wheelRest_ >= kWheelNotch || wheelRest_ <= -kWheelNotch) {
+        const bool up = wheelRest_ > 0;
+        wheelRest_ -= up ? kWheelNotch : -kWheelNotch;
+        int scroll = 0;
+        RunCommand([&] {
+            BusyTask busy(this, QStringLiteral("Масштабирование..."));
+            quick_.SetTaskControl(busy.Control());
+            scroll = quick_.Wheel(up);
+            quick_.SetTaskControl(nullptr);
+        });
+        quick_.SetTaskControl(nullptr);
+        if (scroll != 0) {
+            QScrollBar* bar = scrollBox_->verticalScrollBar();
+            bar->setValue(bar->value() + scroll);
+        } else {
+            UpdateTitle();
+        }
+    }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!snapWindow_ || snapping_ || isMaximized() || screen() == nullptr) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QRect area = screen()->availableGeometry();
+    const SnapRect snapped =
+        SnapToWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
+                       {area.x(), area.y(), area.width(), area.height()}, snapZone_);
+    if (snapped.Left != frame.x() || snapped.Top != frame.y()) {
+        snapping_ = true;
+        move(snapped.Left, snapped.Top);
+        snapping_ = false;
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) {
+        return;
+    }
+    shownOnce_ = true;
+    properties_->SpinEditCardNumber->setValue(2);
+    LoadSettings();
+    if (settingsFailed_) {
+        return;
+    }
+    properties_->show();
+    properties_->raise();
+    activateWindow();
+    quick_.SetAltHeld(false);
+    quick_.SetCtrlHeld(false);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The gallery window's question about unsaved changes comes first once it exists.
+    RunCommand([this] { SaveSettingsAtClose(); });
+    event->accept();
+    help_->close();
+    properties_->AllowClose();
+    preview_->AllowClose();
+    properties_->close();
+    preview_->close();
+}
+
+}  // namespace kw

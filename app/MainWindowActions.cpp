@@ -1,0 +1,399 @@
+// The main window's action list, its menus and the commands behind them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
+#include <QToolButton>
+
+#include "app/AboutDialog.h"
+#include "app/BrightContrastDialog.h"
+#include "app/BusyTask.h"
+#include "app/CardWidget.h"
+#include "app/FilterValueDialog.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/PreviewWindow.h"
+#include "app/QtBitmap.h"
+#include "app/ResizeDialog.h"
+#include "app/SaveJpegDialog.h"
+#include "app/SizeField.h"
+#include "app/WindowAction.h"
+#include "codecs/BmpCodec.h"
+#include "editing/FilterCommands.h"
+#include "editing/ToneCommands.h"
+#include "settings/DesignedActions.h"
+#include "settings/HelpPages.h"
+
+namespace kw {
+namespace {
+
+struct Command {
+    std::string_view name;
+    void (MainWindow::*execute)();
+    bool enabledAtStart;
+};
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A file dialog of the program: Qt's own where the platform offers none.
+QString AskFileName(QWidget* owner, QFileDialog::AcceptMode mode, const QString& title,
+                    const QString& filter, const QString& folder, const QString& fileName,
+                    const QString& suffix) {
+    QFileDialog dialog(owner, title, folder, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    if (!fileName.isEmpty()) {
+        dialog.selectFile(fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+QAction* MainWindow::Action(std::string_view name) const {
+    const auto it = actionByName_.find(name);
+    return it == actionByName_.end() ? nullptr : it->second;
+}
+
+void MainWindow::CreateActions() {
+    const DesignedWindow& design = MainWindowDesign();
+    for (const DesignedAction& designed : design.actions) {
+        auto* action = new QAction(this);
+        auto shortcut =
+            std::make_unique<WindowAction>(action, designed, std::string(design.formName));
+        actionByName_.emplace(std::string(designed.name), action);
+        actionPointers_.push_back(shortcut.get());
+        actions_.push_back(std::move(shortcut));
+        // Actions outside the menus (the template switch) need the window for their keys.
+        addAction(action);
+    }
+    // The commands of the designed actions; the gallery's and the options' actions get theirs
+    // with those windows.
+    const Command commands[] = {
+        {"ActionOpenPicture", &MainWindow::ChooseAndOpenPicture, true},
+        {"ActionSaveCard", &MainWindow::SaveCard, false},
+        {"ActionSaveBitmap", &MainWindow::SaveCrop, false},
+        {"ActionExit", nullptr, true},
+        {"ActionUndo", &MainWindow::Undo, false},
+        {"ActionRedo", &MainWindow::Redo, false},
+        {"ActionImageReset", &MainWindow::ResetPicture, false},
+        {"ActionCopyCard", &MainWindow::CopyCard, false},
+        {"ActionCopyBitmap", &MainWindow::CopyCrop, false},
+        {"ActionPasteImage", &MainWindow::PastePicture, true},
+        {"ActionPictureResize", &MainWindow::ResizePicture, false},
+        {"ActionResizeMinus5", &MainWindow::ShrinkPicture, false},
+        {"ActionResizePlus5", &MainWindow::GrowPicture, false},
+        {"ActionPictureBrCn", &MainWindow::AdjustBrightnessContrast, false},
+        {"ActionPictureInvert", &MainWindow::InvertPicture, false},
+        {"ActionPictureGrayscale", &MainWindow::GrayscalePicture, false},
+        {"ActionViewPreview", &MainWindow::TogglePreview, false},
+        {"ActionProperties", nullptr, true},
+        {"ActionSwitchTemplates", &MainWindow::SwitchTemplates, true},
+        {"ActionGalleryOpen", nullptr, true},
+        {"ActionGalleryAdd", nullptr, false},
+        {"ActionGalleryAddPopup", nullptr, true},
+        {"ActionHelp", &MainWindow::ShowHelpContents, true},
+        {"ActionAbout", &MainWindow::ShowAbout, true},
+    };
+    for (const Command& command : commands) {
+        QAction* action = Action(command.name);
+        action->setEnabled(command.enabledAtStart);
+        if (command.execute == nullptr) {
+            continue;
+        }
+        connect(action, &QAction::triggered, this, [this, execute = command.execute] {
+            // While the gallery window is active its own keys act alone.
+            if (!suspended_) {
+                RunCommand([&] { (this->*execute)(); });
+            }
+        });
+    }
+    connect(Action("ActionExit"), &QAction::triggered, this, [this] {
+        if (!suspended_) {
+            close();
+        }
+    });
+    CreateFilterActions();
+}
+
+void MainWindow::CreateFilterActions() {
+    for (const FilterEntry& entry : kw::FilterMenu()) {
+        QAction* action = Action(entry.action);
+        connect(action, &QAction::triggered, this, [this, &entry] {
+            if (!suspended_) {
+                RunCommand([&] { RunFilterCommand(entry); });
+            }
+        });
+    }
+}
+
+void MainWindow::CreateMenus() {
+    auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (name == nullptr) {
+                menu->addSeparator();
+            } else {
+                menu->addAction(Action(name));
+            }
+        }
+    };
+    add(menuBar()->addMenu(QStringLiteral("Файл")), {"ActionOpenPicture", nullptr, "ActionSaveCard",
+                                                     "ActionSaveBitmap", nullptr, "ActionExit"});
+    add(menuBar()->addMenu(QStringLiteral("Правка")),
+        {"ActionUndo", "ActionRedo", nullptr, "ActionImageReset", nullptr, "ActionCopyCard",
+         "ActionCopyBitmap", nullptr, "ActionPasteImage"});
+    QMenu* image = menuBar()->addMenu(QStringLiteral("Изображение"));
+    add(image, {"ActionPictureResize", "ActionResizePlus5", "ActionResizeMinus5", nullptr,
+                "ActionPictureBrCn", "ActionPictureInvert", "ActionPictureGrayscale", nullptr});
+    menuFilters_ = image->addMenu(QStringLiteral("Фильтры"));
+    menuFilters_->setObjectName(QStringLiteral("MenuFilters"));
+    add(menuFilters_,
+        {"ActionFilterBlur", "ActionFilterBlurMore", "ActionFilterGaussianBlur", nullptr,
+         "ActionFilterSharpen", "ActionFilterSharpenMore", "ActionFilterUnsharpMask", nullptr,
+         "ActionFilterSmooth", "ActionFilterSmoothCircle", "ActionFilterSmoothCone",
+         "ActionFilterSmoothPyramidal", nullptr, "ActionFilterAverage", "ActionFilterAverageMore",
+         "ActionFilterEdge", "ActionFilterHighPass", "ActionFilterLowPass", "ActionFilterMosaic"});
+    menuFilters_->setEnabled(false);
+    add(menuBar()->addMenu(QStringLiteral("Вид")), {"ActionViewPreview"});
+    add(menuBar()->addMenu(QStringLiteral("Настройка")), {"ActionProperties"});
+    add(menuBar()->addMenu(QStringLiteral("Галерея")),
+        {"ActionGalleryOpen", nullptr, "ActionGalleryAdd"});
+    add(menuBar()->addMenu(QStringLiteral("Справка")), {"ActionHelp", "ActionAbout"});
+
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("PopupMenu"));
+    add(popupMenu_, {"ActionSaveCard", "ActionSaveBitmap", nullptr, "ActionCopyCard",
+                     "ActionCopyBitmap", nullptr, "ActionGalleryAddPopup"});
+}
+
+void MainWindow::ChooseAndOpenPicture() {
+    const QString fileName = AskFileName(
+        this, QFileDialog::AcceptOpen, QStringLiteral("Открыть изображение"),
+        QStringLiteral("Все рисунки (*.jpg *.jpeg *.bmp);;BMP (*.bmp);;JPEG (*.jpg *.jpeg)"),
+        picturePath_, {}, {});
+    if (!fileName.isEmpty()) {
+        OpenPicture(fileName);
+    }
+}
+
+QString MainWindow::SaveFolder() const {
+    return pathSave_;
+}
+
+void MainWindow::SaveCard() {
+    const CardComposer& compiler = card_->Compiler();
+    saveJpg_->SetCard(compiler.ComposedCard());
+    if (saveJpg_->exec() != QDialog::Accepted) {
+        return;
+    }
+    const QString fileName =
+        AskFileName(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить карточку"),
+                    QStringLiteral("JPEG (*.jpg)"), SaveFolder(),
+                    QString::fromStdString(compiler.FileName()), QStringLiteral("jpg"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    pathSave_ = QFileInfo(fileName).absolutePath();
+    saveJpg_->SaveJpegFile(fileName.toStdString());
+}
+
+void MainWindow::SaveCrop() {
+    const CardComposer& compiler = card_->Compiler();
+    const QString fileName =
+        AskFileName(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить рисунок"),
+                    QStringLiteral("Точечные рисунки (*.bmp)"), SaveFolder(),
+                    QString::fromStdString(compiler.FileName()), QStringLiteral("bmp"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    pathSave_ = QFileInfo(fileName).absolutePath();
+    WriteBmpFile(fileName.toStdString(), compiler.BitmapSource());
+}
+
+void MainWindow::Undo() {
+    engine_.Undo();
+    UpdateUndoRedo();
+    UpdateTitle();
+}
+
+void MainWindow::Redo() {
+    engine_.Redo();
+    UpdateUndoRedo();
+    UpdateTitle();
+}
+
+void MainWindow::ResetPicture() {
+    if (QMessageBox::question(this, QStringLiteral("Сброс"),
+                              QStringLiteral("Вернуть исходное изображение?")) !=
+        QMessageBox::Yes) {
+        return;
+    }
+    engine_.Reset();
+    engine_.NotifyOwner(0);
+    UpdateTitle();
+}
+
+void MainWindow::CopyCard() {
+    QApplication::clipboard()->setImage(ToQImage(card_->Compiler().ComposedCard()));
+}
+
+void MainWindow::CopyCrop() {
+    QApplication::clipboard()->setImage(ToQImage(card_->Compiler().BitmapSource()));
+}
+
+void MainWindow::PastePicture() {
+    // A clipboard without a usable picture changes nothing and says nothing.
+    try {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data == nullptr) {
+            return;
+        }
+        if (data->hasImage()) {
+            engine_.PastePicture(FromQImage(qvariant_cast<QImage>(data->imageData())));
+        } else if (data->hasFormat(QStringLiteral("image/jpeg"))) {
+            const QByteArray bytes = data->data(QStringLiteral("image/jpeg"));
+            engine_.PastePicture(
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                         static_cast<size_t>(bytes.size())));
+        } else {
+            return;
+        }
+        EnablePictureActions();
+        pictureName_ = QStringLiteral("...");
+        UpdateTitle();
+    } catch (const std::exception&) {
+    }
+}
+
+void MainWindow::ResizePicture() {
+    ResizeDialog dialog(this);
+    dialog.FrameOneSizeHeight->SetBase(engine_.Current().Height());
+    dialog.FrameOneSizeWidth->SetBase(engine_.Current().Width());
+    dialog.ComboBoxMethod->setCurrentIndex(resizeMethod_);
+    dialog.SpeedButtonLink->setChecked(resizeLinked_);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    resizeMethod_ = dialog.ComboBoxMethod->currentIndex();
+    resizeLinked_ = dialog.SpeedButtonLink->isChecked();
+    if (!ok) {
+        return;
+    }
+    const int width = dialog.FrameOneSizeWidth->GetPoints();
+    const int height = dialog.FrameOneSizeHeight->GetPoints();
+    if (width < 1 || height < 1) {
+        throw Error("Размер рисунка должен быть не меньше 1 x 1 точки.");
+    }
+    BusyTask busy(this, QStringLiteral("Изменение размера..."));
+    engine_.ResizeTo(width, height, false, resizeMethod_, busy.Control());
+    UpdateTitle();
+}
+
+void MainWindow::QuickScale(bool grow) {
+    BusyTask busy(this, QStringLiteral("Масштабирование..."));
+    quick_.SetTaskControl(busy.Control());
+    try {
+        quick_.QuickScale(grow);
+    } catch (...) {
+        quick_.SetTaskControl(nullptr);
+        UpdateTitle();
+        throw;
+    }
+    quick_.SetTaskControl(nullptr);
+    UpdateTitle();
+}
+
+void MainWindow::ShrinkPicture() {
+    QuickScale(false);
+}
+
+void MainWindow::GrowPicture() {
+    QuickScale(true);
+}
+
+void MainWindow::AdjustBrightnessContrast() {
+    BrightContrastDialog dialog(this, [this](const Bitmap24& picture) { ShowInView(picture); });
+    // Whatever happens, the picture area shows the working picture again afterwards.
+    struct ShowCurrentAgain {
+        PictureHistory& engine;
+        ~ShowCurrentAgain() { engine.NotifyOwner(0); }
+    } showCurrentAgain{engine_};
+    dialog.SetPicture(engine_.Current());
+    dialog.CheckBoxPreview->setChecked(brCrPreview_);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    brCrPreview_ = dialog.CheckBoxPreview->isChecked();
+    if (ok) {
+        engine_.PushPicture(dialog.Adjusted());
+    }
+}
+
+void MainWindow::InvertPicture() {
+    BusyTask busy(this, QStringLiteral("Инвертирование..."));
+    InvertCommand(engine_, busy.Control());
+}
+
+void MainWindow::GrayscalePicture() {
+    BusyTask busy(this, QStringLiteral("Оттенки серого..."));
+    GrayscaleCommand(engine_, busy.Control());
+}
+
+void MainWindow::RunFilterCommand(const FilterEntry& entry) {
+    std::unique_ptr<KernelFilter> filter = entry.make();
+    const QString caption = Utf8(entry.caption);
+    if (entry.parameter != FilterParameter::None) {
+        const bool radius = entry.parameter == FilterParameter::Radius;
+        FilterValueDialog dialog(this, radius ? FilterValueDialog::Radius : FilterValueDialog::Box,
+                                 caption);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        const int position = dialog.SliderValue->value();
+        if (radius) {
+            static_cast<GaussianFilterBase&>(*filter).SetRadius(static_cast<float>(position) /
+                                                                10.0f);
+        } else {
+            static_cast<PlainFilter&>(*filter).SetSamplingBox(position);
+        }
+    }
+    BusyTask busy(this, QStringLiteral("Фильтр: ") + caption);
+    RunFilter(engine_, *filter, busy.Control());
+}
+
+void MainWindow::TogglePreview() {
+    if (preview_->isVisible()) {
+        preview_->hide();
+    } else {
+        preview_->SetPicture(card_->Compiler().ComposedCard());
+        preview_->show();
+        activateWindow();
+    }
+    previewWanted_ = preview_->isVisible();
+}
+
+void MainWindow::SwitchTemplates() {
+    CardComposer& compiler = card_->Compiler();
+    compiler.SetTemplateIndex(compiler.TemplateIndex() == 0 ? 1 : 0);
+}
+
+void MainWindow::ShowHelpContents() {
+    ShowHelp(this, kHelpTopicMain);
+}
+
+void MainWindow::ShowAbout() {
+    AboutDialog about(this);
+    about.exec();
+}
+
+}  // namespace kw

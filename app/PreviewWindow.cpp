@@ -1,0 +1,70 @@
+#include "app/PreviewWindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "app/QtBitmap.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPath.h"
+
+namespace kw {
+
+PreviewWindow::PreviewWindow(QWidget* owner)
+    : ToolWindow(owner, QStringLiteral("Превью"), 135, 198) {
+    setObjectName(QStringLiteral("FormPreview"));
+    imagePreview_ = new QLabel(Client());
+    imagePreview_->setObjectName(QStringLiteral("ImagePreview"));
+    imagePreview_->setFrameStyle(QFrame::NoFrame);
+    imagePreview_->setGeometry(3, 4, 126, 168);
+    imagePreview_->installEventFilter(this);
+}
+
+PreviewWindow::~PreviewWindow() {
+    try {
+        IniFile file(SettingsPath());
+        if (file.Exists()) {
+            file.Update([this](IniDocument& ini) {
+                settings::Write(ini, settings::Preview::Left, x());
+                settings::Write(ini, settings::Preview::Top, y());
+            });
+        }
+    } catch (...) {
+        // Ending the program: a place that cannot be written is simply not kept.
+    }
+}
+
+void PreviewWindow::SetPicture(const Bitmap24& card) {
+    imagePreview_->setPixmap(QPixmap::fromImage(ToQImage(card)));
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    ToolWindow::keyPressEvent(event);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imagePreview_) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+            (mouse->modifiers() & Qt::ControlModifier)) {
+            const QPoint p = mouse->position().toPoint();
+            QMetaObject::invokeMethod(
+                this, [this, p] { emit CardClick(p.x(), p.y()); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+            const QPoint p = mouse->globalPosition().toPoint();
+            QMetaObject::invokeMethod(
+                this, [this, p] { emit CardMenu(p); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+}  // namespace kw

@@ -1,0 +1,167 @@
+#include "app/SaveJpegDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "app/QtBitmap.h"
+#include "app/TextValidators.h"
+#include "base/Cp1251.h"
+#include "codecs/JpegDecoder.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsPath.h"
+
+namespace kw {
+namespace {
+
+constexpr int kCardW = 126;
+constexpr int kCardH = 168;
+
+QLabel* FramedPicture(QWidget* parent, const char* name) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* picture = new QLabel(frame);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setFixedSize(kCardW, kCardH);
+    layout->addWidget(picture);
+    return picture;
+}
+
+}  // namespace
+
+SaveJpegDialog::SaveJpegDialog(QWidget* parent)
+    : QDialog(parent), card_(std::make_unique<Bitmap24>(kCardW, kCardH)) {
+    setWindowTitle(QStringLiteral("Параметры JPEG"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+
+    imageSource_ = FramedPicture(this, "ImageSource");
+    imageTarget_ = FramedPicture(this, "ImageTarget");
+    auto* arrow = new QLabel(QStringLiteral("➜"), this);
+    arrow->setEnabled(false);
+    QFont arrowFont = arrow->font();
+    arrowFont.setPointSize(20);
+    arrow->setFont(arrowFont);
+
+    label2_ = new QLabel(this);
+    label1_ = new QLabel(this);
+    label1_->setAlignment(Qt::AlignCenter);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    trackBarCompression_ = new QSlider(Qt::Horizontal, this);
+    trackBarCompression_->setObjectName(QStringLiteral("TrackBarCompression"));
+    trackBarCompression_->setRange(50, 100);
+    trackBarCompression_->setTickInterval(5);
+    trackBarCompression_->setTickPosition(QSlider::TicksBothSides);
+    trackBarCompression_->setValue(70);
+    editComment_ = new QLineEdit(this);
+    editComment_->setObjectName(QStringLiteral("EditComment"));
+    editComment_->setMaxLength(255);
+    editComment_->setValidator(new Cp1251Validator(editComment_));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(imageSource_->parentWidget(), 0, 0);
+    grid->addWidget(arrow, 0, 1, Qt::AlignCenter);
+    grid->addWidget(imageTarget_->parentWidget(), 0, 2);
+    grid->addWidget(label2_, 1, 0);
+    grid->addWidget(label1_, 1, 2);
+    grid->addWidget(trackBarCompression_, 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Комментарий (сохранится в файле):"), this), 3, 0, 1,
+                    3);
+    grid->addWidget(editComment_, 4, 0, 1, 3);
+    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(trackBarCompression_, &QSlider::valueChanged, this, [this] {
+        if (isVisible()) {
+            TrackBarCompressionChange();
+        }
+    });
+
+    const IniFile file(SettingsPath());
+    if (file.Exists()) {
+        const IniDocument ini = file.Load();
+        trackBarCompression_->setValue(settings::Read(ini, settings::Jpeg::Compression));
+        editComment_->setText(QString::fromStdString(settings::Read(ini, settings::Jpeg::Comment)));
+    }
+}
+
+SaveJpegDialog::~SaveJpegDialog() {
+    try {
+        IniFile file(SettingsPath());
+        if (file.Exists()) {
+            file.Update([this](IniDocument& ini) {
+                settings::Write(ini, settings::Jpeg::Compression, Quality());
+                settings::Write(ini, settings::Jpeg::Comment, editComment_->text().toStdString());
+            });
+        }
+    } catch (...) {
+        // Ending the program: values that cannot be written are simply not kept.
+    }
+}
+
+void SaveJpegDialog::SetCard(const Bitmap24& card) {
+    // A new picture object: the writer's cached bytes belong to the old one.
+    writer_.SetGraphic(nullptr);
+    card_ = std::make_unique<Bitmap24>(card);
+    imageSource_->setPixmap(QPixmap::fromImage(ToQImage(*card_)));
+}
+
+int SaveJpegDialog::Quality() const {
+    return trackBarCompression_->value();
+}
+void SaveJpegDialog::SetQuality(int quality) {
+    trackBarCompression_->setValue(quality);
+}
+QString SaveJpegDialog::Comment() const {
+    return editComment_->text();
+}
+void SaveJpegDialog::SetComment(const QString& comment) {
+    editComment_->setText(comment);
+}
+
+void SaveJpegDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    TrackBarCompressionChange();
+}
+
+void SaveJpegDialog::TrackBarCompressionChange() {
+    const int quality = trackBarCompression_->value();
+    label2_->setText(QStringLiteral("Качество (%1):").arg(quality));
+    writer_.SetGraphic(card_.get());
+    writer_.SetQuality(quality);
+    try {
+        const std::vector<uint8_t>& bytes = writer_.GetJpegStream();
+        const Bitmap24 decoded = DecodeJpeg(bytes);
+        label1_->setText(
+            QStringLiteral("Размер файла: %1 kb")
+                .arg(QLocale().toString(static_cast<double>(bytes.size()) / 1024.0, 'f', 2)));
+        imageTarget_->setPixmap(QPixmap::fromImage(ToQImage(decoded)));
+    } catch (const std::exception& e) {
+        // The preview is only informative; saving reports the same error where it matters.
+        label1_->setText(QString::fromUtf8(e.what()));
+        imageTarget_->clear();
+    }
+}
+
+uint32_t SaveJpegDialog::SaveJpegFile(const std::filesystem::path& fileName, int limitKb) {
+    const std::string comment = cp1251::FromUtf8(editComment_->text().toStdString());
+    lastCrc_ = kw::SaveJpegFile(writer_, *card_, comment, Quality(), fileName, limitKb);
+    return lastCrc_;
+}
+
+}  // namespace kw

@@ -1,0 +1,29 @@
+#include "app/WindowAction.h"
+
+#include <QAction>
+
+namespace kw {
+
+WindowAction::WindowAction(QAction* action, const DesignedAction& design, std::string formName)
+    : action_(action), design_(design), formName_(std::move(formName)) {
+    action_->setObjectName(
+        QString::fromUtf8(design.name.data(), static_cast<qsizetype>(design.name.size())));
+    action_->setText(
+        QString::fromUtf8(design.caption.data(), static_cast<qsizetype>(design.caption.size())));
+    action_->setProperty(
+        "category",
+        QString::fromUtf8(design.category.data(), static_cast<qsizetype>(design.category.size())));
+    action_->setProperty("tag", design.tag);
+    SetShortCut(TextToShortCut(design.keyText));
+}
+
+KeyCode WindowAction::ShortCut() const {
+    return TextToShortCut(action_->shortcut().toString(QKeySequence::PortableText).toStdString());
+}
+
+void WindowAction::SetShortCut(KeyCode shortCut) {
+    action_->setShortcut(QKeySequence::fromString(
+        QString::fromStdString(ShortCutToPortableText(shortCut)), QKeySequence::PortableText));
+}
+
+}  // namespace kw

@@ -1,0 +1,436 @@
+#include "card/CardComposer.h"
+
+#include <algorithm>
+
+#include "base/Cp1251.h"
+#include "card/CardNaming.h"
+#include "card/PixelOperations.h"
+#include "card/TemplateAssets.h"
+
+namespace kw {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kUniqueRing = 0xFFEF6D;  // red 255, green 239, blue 109
+constexpr uint32_t kLime = 0x00FF00;
+constexpr int kFrameLeft = 9;
+constexpr int kFrameTop = 9;
+constexpr int kNameRowSingle = 141;
+constexpr int kNameRowFirst = 128;
+constexpr int kNameColumn = 14;
+constexpr int kBadgeTop = 12;
+constexpr int kBottomTextTop = 160;
+constexpr int kCardNumberLeft = 98;
+
+template <typename T>
+bool Store(T& field, const T& value) {
+    if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+CardComposer::CardComposer()
+    : compiled_(kCardWidth, kCardHeight),
+      source_(kCardWidth, kCardHeight),
+      outlined_(kCardWidth, kCardHeight) {
+    LoadTemplate(0);
+    LoadTemplate(1);
+    captionLightImage_ = LoadTemplateBitmap("CAPTIONLIGHT");
+    captionDarkImage_ = LoadTemplateBitmap("CAPTIONDARK");
+
+    Template& t1 = templates_[1];
+    t1.attrFont.Tracking = 1;
+    t1.attrFont.RenderText(t1.cardNumber.image, t1.cardNumber.mask, false, "");
+    t1.attrFont.Tracking = 0;
+    t1.attrFont.RenderText(t1.setName.image, t1.setName.mask, false, "");
+    t1.gameFont.RenderLightText(t1.gameLine1.image, t1.gameLine1.mask, "");
+    t1.gameFont.RenderLightText(t1.gameLine2.image, t1.gameLine2.mask, "");
+
+    PrepareFrame();
+    RenderCardNumber();
+    RenderSetName();
+    RenderGameNames(3);
+    CaptureAt(left_, top_);
+}
+
+void CardComposer::LoadTemplate(int index) {
+    Template& t = templates_[static_cast<size_t>(index)];
+    const bool original = index == 1;
+    const std::string prefix = original ? "ORIGINAL" : "";
+    t.rareBadge = LoadTemplateBitmap(prefix + "SIGNRARE");
+    t.rareMask = LoadTemplateBitmap(prefix + "SIGNRAREMAP");
+    t.uniqueBadge = LoadTemplateBitmap(prefix + "SIGNUNIQUE");
+    t.uniqueMask = LoadTemplateBitmap(prefix + "SIGNUNIQUEMAP");
+    t.frameRare = LoadTemplateBitmap(prefix + "FRAMERARE");
+    if (original) {
+        t.frameUnique = LoadTemplateBitmap("ORIGINALFRAMEUNIQUE");
+    }
+    t.nameBar1 = LoadTemplateBitmap(prefix + "GAMENAME1");
+    t.nameBar2 = LoadTemplateBitmap(prefix + "GAMENAME2");
+    t.captionMask = LoadTemplateBitmap(prefix + "CAPTIONMAP");
+    t.rareX = original ? 85 : 87;
+    t.uniqueX = original ? 78 : 80;
+    t.setNameX = original ? 7 : 8;
+    t.nameBarAlpha = original ? 128 : 140;
+    t.ringOpacity = original ? 1.0 : 0.8;
+    t.frameWork = t.frameRare;
+    t.attrFont.LoadFromResources("ATTRFONTLIGHT", "ATTRFONTDARK", "ATTRFONTMAP", "ATTRFONTDESCR");
+    t.gameFont.LoadFromResources("GAMENAMEFONT", "", prefix + "GAMENAMEFONTMAP", "GAMEFONTDESCR");
+}
+
+void CardComposer::SetGameName(const std::string& value) {
+    if (Store(gameName_, value)) {
+        RenderGameNames(1);
+        Recompose();
+    }
+}
+
+void CardComposer::SetGameName2(const std::string& value) {
+    if (Store(gameName2_, value)) {
+        RenderGameNames(2);
+        Recompose();
+    }
+}
+
+void CardComposer::SetSetName(const std::string& value) {
+    if (Store(setName_, value)) {
+        RenderSetName();
+        Recompose();
+    }
+}
+
+void CardComposer::SetCardNumber(int value) {
+    if (Store(cardNumber_, std::clamp(value, 0, 99))) {
+        RenderCardNumber();
+        Recompose();
+    }
+}
+
+void CardComposer::SetCaptionLight(bool value) {
+    if (Store(captionLight_, value)) {
+        Recompose();
+    }
+}
+
+void CardComposer::SetSetLight(bool value) {
+    if (Store(setLight_, value)) {
+        RenderSetName();
+        Recompose();
+    }
+}
+
+void CardComposer::SetCardNumberLight(bool value) {
+    if (Store(cardNumberLight_, value)) {
+        RenderCardNumber();
+        Recompose();
+    }
+}
+
+void CardComposer::SetFrameLight(bool value) {
+    if (Store(frameLight_, value)) {
+        PrepareFrame();
+        Recompose();
+    }
+}
+
+void CardComposer::SetCardType(CardKind value) {
+    if (Store(cardType_, value)) {
+        PrepareFrame();
+        Recompose();
+    }
+}
+
+void CardComposer::SetShowCompiled(bool value) {
+    if (Store(showCompiled_, value)) {
+        Recompose();
+    }
+}
+
+void CardComposer::SetCenterGameName(bool value) {
+    if (Store(centerGameName_, value)) {
+        Recompose();
+    }
+}
+
+void CardComposer::SetImageSource(const PictureSource* value) {
+    if (Store(imageSource_, value)) {
+        Recompose();
+    }
+}
+
+void CardComposer::SetTemplateIndex(int index) {
+    if (index == templateIndex_ || index < 0 || index > 1) {
+        return;
+    }
+    templateIndex_ = index;
+    RenderCardNumber();
+    RenderSetName();
+    RenderGameNames(1);
+    if (!gameName2_.empty()) {
+        RenderGameNames(2);
+    }
+    PrepareFrame();
+    Recompose();
+}
+
+void CardComposer::SetAttributes(const CardAttributes& a) {
+    const bool wasSuspended = suspended_;
+    BeginUpdate();
+    SetTemplateIndex(a.TemplateIndex);
+    SetGameName(a.GameName);
+    SetGameName2(a.GameName2);
+    SetCenterGameName(a.CenterGameName);
+    SetGameNumber(a.GameNumber);
+    SetSetName(a.SetName);
+    SetCardNumber(a.CardNumber);
+    SetCardType(a.CardType);
+    SetCaptionLight(a.CaptionLight);
+    SetFrameLight(a.FrameLight);
+    SetSetLight(a.SetLight);
+    SetCardNumberLight(a.CardNumberLight);
+    suspended_ = wasSuspended;
+    Recompose();
+}
+
+CardAttributes CardComposer::Attributes() const {
+    CardAttributes a;
+    a.GameName = gameName_;
+    a.GameName2 = gameName2_;
+    a.CenterGameName = centerGameName_;
+    a.GameNumber = gameNumber_;
+    a.SetName = setName_;
+    a.CardNumber = cardNumber_;
+    a.CardType = cardType_;
+    a.CaptionLight = captionLight_;
+    a.FrameLight = frameLight_;
+    a.SetLight = setLight_;
+    a.CardNumberLight = cardNumberLight_;
+    a.TemplateIndex = templateIndex_;
+    return a;
+}
+
+std::string CardComposer::FileName() const {
+    return MakeCardFileName(setName_, cardNumber_, cardType_, gameNumber_, 0, 98);
+}
+
+const Bitmap24& CardComposer::BitmapCompiled() const {
+    return showCompiled_ ? compiled_ : outlined_;
+}
+
+void CardComposer::RenderCardNumber() {
+    Template& t = Current();
+    std::string text = "#";
+    if (cardNumber_ < 10) {
+        text += '0';
+    }
+    text += std::to_string(cardNumber_);
+    t.attrFont.Tracking = 1;
+    t.attrFont.RenderText(t.cardNumber.image, t.cardNumber.mask, cardNumberLight_, text);
+    t.attrFont.Tracking = 0;
+}
+
+void CardComposer::RenderSetName() {
+    Template& t = Current();
+    t.attrFont.RenderText(t.setName.image, t.setName.mask, setLight_, cp1251::ToUpper(setName_));
+}
+
+void CardComposer::RenderGameNames(int lines) {
+    Template& t = Current();
+    if ((lines & 1) != 0) {
+        penWidth1_ = t.gameFont.RenderLightText(t.gameLine1.image, t.gameLine1.mask, gameName_);
+    }
+    if ((lines & 2) != 0) {
+        penWidth2_ = t.gameFont.RenderLightText(t.gameLine2.image, t.gameLine2.mask, gameName2_);
+    }
+}
+
+void CardComposer::PrepareFrame() {
+    Template& t = Current();
+    const int w = t.frameWork.Width();
+    const int h = t.frameWork.Height();
+    switch (cardType_) {
+        case CardKind::Common:
+            DrawRectOutline(t.frameWork, frameLight_ ? kWhite : kBlack, 0, w, h, 0);
+            break;
+        case CardKind::Rare:
+            t.frameWork = t.frameRare;
+            break;
+        case CardKind::Unique:
+            if (t.frameUnique.Empty()) {
+                DrawRectOutline(t.frameWork, kUniqueRing, 0, w, h, 0);
+            } else {
+                t.frameWork = t.frameUnique;
+            }
+            break;
+    }
+}
+
+void CardComposer::CaptureAt(int x, int y) {
+    if (imageSource_ != nullptr && imageSource_->Picture != nullptr) {
+        // Whatever of the crop lies outside the picture stays black.
+        compiled_.Fill(0, 0, 0);
+        compiled_.CopyRect(*imageSource_->Picture, x - imageSource_->Left, y - imageSource_->Top,
+                           kCardWidth, kCardHeight, 0, 0);
+    } else {
+        compiled_.Fill(110, 110, 110);
+    }
+    Compose();
+}
+
+void CardComposer::ComposeFrom(const Bitmap24& bitmap) {
+    compiled_.Fill(0, 0, 0);
+    compiled_.CopyRect(bitmap, 0, 0, kCardWidth, kCardHeight, 0, 0);
+    Compose();
+}
+
+void CardComposer::BlendText(const TextBitmaps& text, int top, int left) {
+    if (!text.image.Empty()) {
+        BlendWithMask(compiled_, text.image, text.mask, top, left);
+    }
+}
+
+// A centred line wider than the card would start left of it; it starts at the card's edge.
+int CardComposer::NameColumn(int penWidth) const {
+    return centerGameName_ ? std::max(0, (kCardWidth - penWidth) / 2) : kNameColumn;
+}
+
+void CardComposer::Compose() {
+    source_ = compiled_;
+    outlined_ = compiled_;
+    GrayscaleMargin(compiled_, 9);
+
+    const Template& t = Current();
+    const double opacity = cardType_ == CardKind::Common ? 0.5 : t.ringOpacity;
+    BlendFrameRing(compiled_, t.frameWork, kFrameLeft, opacity, 1, kFrameTop);
+
+    if (cardType_ == CardKind::Rare) {
+        BlendWithMask(compiled_, t.rareBadge, t.rareMask, kBadgeTop, t.rareX);
+    } else if (cardType_ == CardKind::Unique) {
+        BlendWithMask(compiled_, t.uniqueBadge, t.uniqueMask, kBadgeTop, t.uniqueX);
+    }
+
+    if (!gameName2_.empty()) {
+        BlendConstant(compiled_, t.nameBar2, t.nameBarAlpha, 127, 10);
+    } else if (!gameName_.empty()) {
+        BlendConstant(compiled_, t.nameBar1, t.nameBarAlpha, 140, 10);
+    }
+
+    BlendWithMask(compiled_, captionLight_ ? captionLightImage_ : captionDarkImage_, t.captionMask,
+                  0, 12);
+    BlendText(t.cardNumber, kBottomTextTop, kCardNumberLeft);
+    BlendText(t.setName, kBottomTextTop, t.setNameX);
+    BlendText(t.gameLine1, NameSecondLine() ? kNameRowFirst : kNameRowSingle,
+              NameColumn(penWidth1_));
+    if (NameSecondLine()) {
+        BlendText(t.gameLine2, kNameRowSingle, NameColumn(penWidth2_));
+    }
+
+    DrawRectOutline(outlined_, kLime, 0, kCardWidth, kCardHeight, 0);
+}
+
+void CardComposer::Recompose() {
+    if (suspended_) {
+        return;
+    }
+    CaptureAt(left_, top_);
+    Notify(callbacks_.OnPaint);
+    Notify(callbacks_.OnComposed);
+}
+
+void CardComposer::MoveCardTo(int x, int y) {
+    if (suspended_) {
+        return;
+    }
+    if (x == left_ && y == top_) {
+        Recompose();
+        return;
+    }
+    CaptureAt(x, y);
+    left_ = x;
+    top_ = y;
+    if (callbacks_.OnMoved) {
+        callbacks_.OnMoved(left_, top_);
+    }
+    Notify(callbacks_.OnPaint);
+    Notify(callbacks_.OnComposed);
+}
+
+void CardComposer::MoveCardBy(int dx, int dy) {
+    MoveCardTo(ClampX(left_ + dx), ClampY(top_ + dy));
+}
+
+void CardComposer::SetScrollOffsetX(int value) {
+    if (Store(scrollX_, value)) {
+        Recompose();
+    }
+}
+
+void CardComposer::SetScrollOffsetY(int value) {
+    if (Store(scrollY_, value)) {
+        Recompose();
+    }
+}
+
+void CardComposer::SetPictureBounds(const Rect& rect) {
+    bounds_.Left = std::max(rect.Left, 0);
+    bounds_.Top = std::max(rect.Top, 0);
+    bounds_.Right = rect.Left < 0 ? rect.Right - rect.Left : rect.Right;
+    bounds_.Bottom = rect.Top < 0 ? rect.Bottom - rect.Top : rect.Bottom;
+    const int left = ClampX(left_);
+    const int top = ClampY(top_);
+    if (left != left_ || top != top_) {
+        left_ = left;
+        top_ = top;
+        if (callbacks_.OnMoved) {
+            callbacks_.OnMoved(left_, top_);
+        }
+    }
+}
+
+int CardComposer::ClampX(int v) const {
+    if (v + scrollX_ < bounds_.Left) {
+        return bounds_.Left - scrollX_;
+    }
+    if (v + scrollX_ > bounds_.Right - kCardWidth) {
+        return bounds_.Right - scrollX_ - kCardWidth;
+    }
+    return v;
+}
+
+int CardComposer::ClampY(int v) const {
+    if (v + scrollY_ < bounds_.Top) {
+        return bounds_.Top - scrollY_;
+    }
+    if (v + scrollY_ > bounds_.Bottom - kCardHeight) {
+        return bounds_.Bottom - scrollY_ - kCardHeight;
+    }
+    return v;
+}
+
+void CardComposer::MouseDown(bool leftButton, int x, int y) {
+    if (!leftButton) {
+        return;
+    }
+    pressX_ = x;
+    pressY_ = y;
+    dragging_ = true;
+    Recompose();
+}
+
+void CardComposer::MouseMove(int x, int y) {
+    if (dragging_) {
+        MoveCardTo(ClampX(x + left_ - pressX_), ClampY(y + top_ - pressY_));
+    }
+}
+
+void CardComposer::MouseUp() {
+    dragging_ = false;
+    Recompose();
+}
+
+}  // namespace kw

@@ -1,0 +1,182 @@
+#include "card/PixelOperations.h"
+
+#include <array>
+#include <cmath>
+
+namespace kw {
+namespace {
+
+// num / 100 rounded to nearest, exact halves to even; num in 0 .. 25500.
+constexpr uint8_t DivRound100(int num) {
+    const int q = num / 100;
+    const int rest = num % 100;
+    return static_cast<uint8_t>((rest > 50 || (rest == 50 && (q & 1) != 0)) ? q + 1 : q);
+}
+
+// The grey of every weighted sum 15 B + 55 G + 30 R, so that greying needs no division.
+constexpr auto kGreyOfSum = [] {
+    std::array<uint8_t, 25501> table{};
+    for (int sum = 0; sum <= 25500; ++sum) {
+        table[static_cast<size_t>(sum)] = DivRound100(sum);
+    }
+    return table;
+}();
+
+// num / 255 rounded to nearest for num in 0 .. 255 x 255; 255 is odd, so there are no halves.
+inline uint8_t DivRound255(int num) {
+    const int x = num + 128;
+    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+}
+
+// Rounds to nearest with halves to even; the default floating-point mode does exactly that.
+inline int RoundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+inline uint8_t MaskBlend(uint8_t t, uint8_t s, int m) {
+    return DivRound255((255 - m) * t + s * m);
+}
+
+void ApplyTable(Bitmap24& bitmap, const ToneTable& table) {
+    uint8_t* p = bitmap.Data();
+    const size_t n = bitmap.ByteSize();
+    for (size_t i = 0; i < n; ++i) {
+        p[i] = table.map[p[i]];
+    }
+}
+
+void BlendRingRun(uint8_t* t, const uint8_t* s, int pixels, double opacity) {
+    for (int i = 0; i < 3 * pixels; ++i) {
+        t[i] = ClampByte(RoundEven((1.0 - opacity) * t[i] + opacity * s[i]));
+    }
+}
+
+void SetPixel(Bitmap24& bitmap, int x, int y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= bitmap.Width() || y >= bitmap.Height()) {
+        return;
+    }
+    uint8_t* p = bitmap.Row(y) + 3 * x;
+    p[0] = static_cast<uint8_t>(colour);
+    p[1] = static_cast<uint8_t>(colour >> 8);
+    p[2] = static_cast<uint8_t>(colour >> 16);
+}
+
+}  // namespace
+
+void GrayscaleRow(uint8_t* pixels, int count) {
+    for (int i = 0; i < count; ++i, pixels += 3) {
+        const uint8_t g = kGreyOfSum[15 * pixels[0] + 55 * pixels[1] + 30 * pixels[2]];
+        pixels[0] = pixels[1] = pixels[2] = g;
+    }
+}
+
+void GrayscaleMargin(Bitmap24& bitmap, int m) {
+    const int h = bitmap.Height();
+    const int w = bitmap.Width();
+    for (int y = 0; y < h; ++y) {
+        if (y < m || y >= h - m) {
+            GrayscaleRow(bitmap.Row(y), w);
+        } else {
+            GrayscaleRow(bitmap.Row(y), m);
+            GrayscaleRow(bitmap.Row(y) + 3 * (w - m), m);
+        }
+    }
+}
+
+void BlendWithMask(Bitmap24& target, const Bitmap24& source, const Bitmap24& mask, int top,
+                   int left) {
+    const int bytes = 3 * source.Width();
+    for (int r = 0; r < source.Height(); ++r) {
+        uint8_t* t = target.Row(top + r) + 3 * left;
+        const uint8_t* s = source.Row(r);
+        const uint8_t* m = mask.Row(r);
+        for (int i = 0; i < bytes; ++i) {
+            t[i] = MaskBlend(t[i], s[i], m[i]);
+        }
+    }
+}
+
+void BlendConstant(Bitmap24& target, const Bitmap24& source, int alpha, int top, int left) {
+    const int bytes = 3 * source.Width();
+    for (int r = 0; r < source.Height(); ++r) {
+        uint8_t* t = target.Row(top + r) + 3 * left;
+        const uint8_t* s = source.Row(r);
+        for (int i = 0; i < bytes; ++i) {
+            t[i] = MaskBlend(t[i], s[i], alpha);
+        }
+    }
+}
+
+void BlendFrameRing(Bitmap24& target, const Bitmap24& source, int left, double opacity,
+                    int thickness, int top) {
+    const int h = source.Height();
+    const int w = source.Width();
+    const int k = thickness;
+    for (int r = 0; r < h; ++r) {
+        uint8_t* t = target.Row(top + r) + 3 * left;
+        const uint8_t* s = source.Row(r);
+        if (r < k || r >= h - k) {
+            BlendRingRun(t, s, w, opacity);
+        } else {
+            BlendRingRun(t, s, k, opacity);
+            BlendRingRun(t + 3 * (w - k), s + 3 * (w - k), k, opacity);
+        }
+    }
+}
+
+void DrawRectOutline(Bitmap24& bitmap, uint32_t colour, int left, int width, int height, int top) {
+    for (int x = left; x < left + width; ++x) {
+        SetPixel(bitmap, x, top, colour);
+        SetPixel(bitmap, x, top + height - 1, colour);
+    }
+    for (int y = top; y < top + height; ++y) {
+        SetPixel(bitmap, left, y, colour);
+        SetPixel(bitmap, left + width - 1, y, colour);
+    }
+}
+
+void GrayscaleBitmap(Bitmap24& bitmap) {
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        GrayscaleRow(bitmap.Row(y), bitmap.Width());
+    }
+}
+
+void InvertBitmap(Bitmap24& bitmap) {
+    uint8_t* p = bitmap.Data();
+    const size_t n = bitmap.ByteSize();
+    for (size_t i = 0; i < n; ++i) {
+        p[i] = static_cast<uint8_t>(255 - p[i]);
+    }
+}
+
+ToneTable BrightnessTable(int value) {
+    const int offset = RoundEven(value * 1.28);
+    ToneTable table{};
+    for (int b = 0; b < 256; ++b) {
+        table.map[b] = ClampByte(b + offset);
+    }
+    return table;
+}
+
+ToneTable ContrastTable(int value) {
+    // The factor is a single-precision value; the scaling itself is done in double.
+    const float f =
+        value < 0
+            ? static_cast<float>(value / 100.0 + 1.0)
+            : static_cast<float>(10.0 - std::sqrt(std::sqrt((100 - value) / 100.0 * 81.0 * 81.0)));
+    ToneTable table{};
+    for (int b = 0; b < 256; ++b) {
+        table.map[b] = ClampByte(RoundEven((b - 80) * static_cast<double>(f) + 80.0));
+    }
+    return table;
+}
+
+void AdjustBrightness(Bitmap24& bitmap, int value) {
+    ApplyTable(bitmap, BrightnessTable(value));
+}
+
+void AdjustContrast(Bitmap24& bitmap, int value) {
+    ApplyTable(bitmap, ContrastTable(value));
+}
+
+}  // namespace kw

@@ -1,0 +1,140 @@
+#include "catalogue/PageFetcher.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace kw {
+namespace {
+
+constexpr int32_t kMinBufferSize = 512;
+constexpr int32_t kMaxBufferSize = 102400;
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
+}  // namespace
+
+PageFetcher::PageFetcher(const InternetSession& internet) : internet_(internet) {}
+
+PageFetcher::~PageFetcher() {
+    Terminate();
+    WaitFor();
+}
+
+void PageFetcher::SetBufferSize(int32_t n) {
+    if (n >= kMinBufferSize && n <= kMaxBufferSize) {
+        bufferSize_ = n;
+    }
+}
+
+void PageFetcher::Resume() {
+    if (!thread_.joinable() && !Finished()) {
+        thread_ = std::thread([this] { Execute(); });
+    }
+}
+
+void PageFetcher::WaitFor() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void PageFetcher::Post(uint32_t message, int64_t lParam) const {
+    if (!Terminated() && message != 0 && TargetWindow) {
+        TargetWindow(message, MessageTag, lParam);
+    }
+}
+
+void PageFetcher::Execute() {
+    bool normal = false;
+    try {
+        received_.clear();
+        opened_ = stopped_ = outOfMemory_ = false;
+        normal = Fetch();
+    } catch (...) {
+        normal = false;
+    }
+    // Set before the closing message: the owner may read it as soon as the message arrives.
+    failed_ = !normal;
+    try {
+        Post(normal ? DoneMessage : ErrorMessage, 0);
+    } catch (...) {
+        // The owner's poster failed; nothing can be reported and nothing may leave the thread.
+    }
+    finished_.store(true);
+}
+
+bool PageFetcher::Fetch() {
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        return false;
+    }
+    const InternetOptions& options = internet_.Options();
+    CURL* h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, Url.c_str());
+    // A hand-edited address must never read local files or talk other protocols.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, options.MaxRedirects);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.TransferTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, options.Agent.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(bufferSize_));
+    const curl_write_callback onWrite = [](char* data, size_t size, size_t count, void* self) {
+        return static_cast<PageFetcher*>(self)->OnData(data, size * count);
+    };
+    // Lets Terminate abandon a connection attempt or a stalled transfer at once.
+    const curl_xferinfo_callback onProgress = [](void* self, curl_off_t, curl_off_t, curl_off_t,
+                                                 curl_off_t) {
+        return static_cast<PageFetcher*>(self)->Terminated() ? 1 : 0;
+    };
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode code = curl_easy_perform(h);
+    if (outOfMemory_) {
+        return false;
+    }
+    // An answer with no body completes without a single read; so does one whose first read
+    // fails. Only the first counts as opened.
+    opened_ = opened_ || code == CURLE_OK;
+    if (!opened_) {
+        return false;
+    }
+    if (!stopped_) {
+        // The end of the data, or a read error that looks like it: the final empty read.
+        Post(ProgressMessage, 0);
+    }
+    return true;
+}
+
+size_t PageFetcher::OnData(const char* data, size_t size) {
+    try {
+        opened_ = true;
+        size_t offset = 0;
+        while (offset < size) {
+            const size_t n = std::min(size - offset, static_cast<size_t>(bufferSize_));
+            received_.append(data + offset, n);
+            offset += n;
+            Post(ProgressMessage, static_cast<int64_t>(n));
+            if (Terminated() || received_.size() >= static_cast<size_t>(std::max(MaxSize, 0))) {
+                stopped_ = true;
+                return 0;  // ends the transfer
+            }
+        }
+        return size;
+    } catch (...) {
+        outOfMemory_ = true;
+        return 0;
+    }
+}
+
+}  // namespace kw

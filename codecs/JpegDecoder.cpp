@@ -1,0 +1,152 @@
+#include "codecs/JpegDecoder.h"
+
+#include <algorithm>
+#include <string>
+
+#include <jerror.h>
+
+#include "base/Error.h"
+#include "codecs/JpegErrorTrap.h"
+
+namespace kw {
+namespace {
+
+// Enough for a progressive 4:2:0 picture of Bitmap24::kMaxPixels, whose coefficients libjpeg
+// keeps in memory; a header cannot make the decoder take more.
+constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
+// Real progressive files have about ten scans; a hostile one can repeat scans without end,
+// each costing a pass over the whole picture.
+constexpr int kMaxScans = 1000;
+constexpr int kTooManyScans = -1;  // our own failure code, next to libjpeg's
+constexpr JDIMENSION kRowsPerCall = 16;
+
+void LimitScans(j_common_ptr common) {
+    if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kMaxScans) {
+        FailJpeg(common, kTooManyScans);
+    }
+}
+
+// The decompressor with its error trap and scan limit, destroyed however decoding ends.
+struct Decompressor {
+    Decompressor() {
+        cinfo.err = InstallErrorTrap(trap);
+        progress.progress_monitor = LimitScans;
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }  // safe before and after creation
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    jpeg_decompress_struct cinfo{};
+    JpegErrorTrap trap{};
+    jpeg_progress_mgr progress{};
+};
+
+bool IsInk(J_COLOR_SPACE space) {
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+[[noreturn]] void ThrowDecodeError(const JpegErrorTrap& trap) {
+    std::string text;
+    switch (trap.code) {
+        case kTooManyScans:
+            throw Error("Файл JPEG повреждён: больше " + std::to_string(kMaxScans) +
+                        " проходов изображения");
+        case JWRN_JPEG_EOF:
+            text = "Файл JPEG обрывается, данные изображения неполны";
+            break;
+        case JERR_NO_BACKING_STORE:
+            text = "Изображение JPEG требует слишком много памяти";
+            break;
+        case JERR_OUT_OF_MEMORY:
+            text = "Недостаточно памяти для чтения JPEG";
+            break;
+        case JERR_CONVERSION_NOTIMPL:
+        case JERR_BAD_PRECISION:
+        case JERR_NOT_COMPILED:
+        case JERR_NOTIMPL:
+            text = "Этот вид JPEG не поддерживается";
+            break;
+        default:
+            text = "Файл JPEG повреждён";
+            break;
+    }
+    throw Error(text + " (" + trap.message + ")");
+}
+
+// Converts one row of CMYK as libjpeg delivers it. Adobe's files (the ones with its marker)
+// store the inks inverted, 255 meaning no ink; others store plain ink amounts.
+void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width, bool inverted) {
+    // 255 minus the ink: how much of the paper shows through.
+    const auto paper = [inverted](JSAMPLE ink) { return inverted ? int{ink} : 255 - ink; };
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const int unblack = paper(cmyk[3]);
+        bgr[0] = static_cast<uint8_t>((paper(cmyk[2]) * unblack + 127) / 255);
+        bgr[1] = static_cast<uint8_t>((paper(cmyk[1]) * unblack + 127) / 255);
+        bgr[2] = static_cast<uint8_t>((paper(cmyk[0]) * unblack + 127) / 255);
+    }
+}
+
+// Guarded step: reads every row into the picture, whose size equals the output size.
+void ReadRows(jpeg_decompress_struct& cinfo, Bitmap24& picture) {
+    const bool ink = cinfo.out_color_space == JCS_CMYK;
+    JSAMPARRAY inkRows = nullptr;
+    if (ink) {
+        inkRows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                             cinfo.output_width * 4, kRowsPerCall);
+    }
+    JSAMPROW rows[kRowsPerCall];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const JDIMENSION first = cinfo.output_scanline;
+        const JDIMENSION wanted = std::min(kRowsPerCall, cinfo.output_height - first);
+        for (JDIMENSION i = 0; i < wanted; ++i) {
+            rows[i] = ink ? inkRows[i] : picture.Row(static_cast<int>(first + i));
+        }
+        const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, wanted);
+        if (got == 0) {
+            return;  // cannot happen with a memory source; never loop on it
+        }
+        for (JDIMENSION i = 0; ink && i < got; ++i) {
+            CmykToBgr(inkRows[i], picture.Row(static_cast<int>(first + i)), cinfo.output_width,
+                      cinfo.saw_Adobe_marker);
+        }
+    }
+}
+
+}  // namespace
+
+bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes) {
+    Decompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    if (!RunGuarded(d.trap, [&] {
+            jpeg_create_decompress(&cinfo);
+            cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+            cinfo.progress = &d.progress;
+            jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+            jpeg_read_header(&cinfo, TRUE);
+            // Grey and RGB pictures are expanded by libjpeg itself; inks we convert.
+            cinfo.out_color_space = IsInk(cinfo.jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGR;
+            jpeg_calc_output_dimensions(&cinfo);
+        })) {
+        ThrowDecodeError(d.trap);
+    }
+    CheckPictureSize(cinfo.output_width, cinfo.output_height);
+    // Progressive pictures are read whole here, before our picture memory is taken.
+    if (!RunGuarded(d.trap, [&] { jpeg_start_decompress(&cinfo); })) {
+        ThrowDecodeError(d.trap);
+    }
+    Bitmap24 picture = Bitmap24::ForOverwrite(static_cast<int>(cinfo.output_width),
+                                              static_cast<int>(cinfo.output_height));
+    if (!RunGuarded(d.trap, [&] {
+            ReadRows(cinfo, picture);
+            jpeg_finish_decompress(&cinfo);
+        })) {
+        ThrowDecodeError(d.trap);
+    }
+    return picture;
+}
+
+}  // namespace kw

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Bitmap24.h"
+
+namespace kw {
+
+// Encodes a 24-bit picture as a baseline JFIF JPEG (YCbCr, 4:2:2) in memory, with a quality
+// and a comment, and keeps the bytes until the picture object, the quality or the comment
+// changes.
+class JpegEncoder {
+public:
+    explicit JpegEncoder(const Bitmap24* graphic = nullptr);
+
+    // The graphic is not owned; a different object empties the cache.
+    void SetGraphic(const Bitmap24* graphic);
+    // Limited to 1..100; a changed value empties the cache.
+    void SetQuality(int quality);
+    int Quality() const { return quality_; }
+    // The comment as Windows-1251 bytes, stored in a COM segment when not empty.
+    void SetComment(const std::string& comment);
+    const std::string& Comment() const { return comment_; }
+
+    // The encoded bytes, encoding first when the cache is empty. Throws kw::Error
+    // ("Own: Error in IJL function.") when encoding fails; the cache stays empty then.
+    const std::vector<uint8_t>& GetJpegStream();
+    void ClearCache() { cache_.clear(); }
+    // How many encodings this writer has run; lets callers and tests see the cache at work.
+    int EncodeCount() const { return encodeCount_; }
+
+private:
+    void Encode();
+
+    const Bitmap24* graphic_ = nullptr;
+    std::vector<uint8_t> cache_;
+    int quality_ = 80;
+    std::string comment_;
+    int encodeCount_ = 0;
+};
+
+// Writes a card file and returns the CRC-32 of the bytes written. With limitKb > 0 the quality
+// is searched between 50 and 99 for the largest file of at most limitKb x 1024 bytes and the
+// given quality is ignored. The file is replaced atomically.
+uint32_t SaveJpegFile(JpegEncoder& writer, const Bitmap24& picture, const std::string& comment,
+                      int quality, const std::filesystem::path& fileName, int limitKb);
+
+}  // namespace kw

@@ -1,0 +1,106 @@
+#include "editing/PictureHistory.h"
+
+#include "base/Error.h"
+#include "codecs/PictureFile.h"
+
+namespace kw {
+
+PictureHistory::PictureHistory(ChangeNotify notify) : notify_(std::move(notify)) {
+    Reset();
+}
+
+void PictureHistory::LoadPicture(const std::filesystem::path& fileName) {
+    TakeSource(ReadPictureFile(fileName));
+}
+
+void PictureHistory::PastePicture(const Bitmap24& picture) {
+    if (picture.Empty()) {
+        throw Error("В буфере обмена нет изображения");
+    }
+    TakeSource(picture);
+}
+
+void PictureHistory::PastePicture(std::span<const uint8_t> encoded) {
+    TakeSource(DecodePicture(encoded));
+}
+
+void PictureHistory::TakeSource(Bitmap24 picture) {
+    picture.SetFormat({});  // held as 24 bits per pixel whatever the file was
+    source_ = std::move(picture);
+    pictureLoaded_ = true;
+    Reset();
+    NotifyOwner(1);
+}
+
+void PictureHistory::Undo() {
+    if (CanUndo()) {
+        --historyIndex_;
+        quickSeries_ = false;
+        NotifyOwner(0);
+    }
+}
+
+void PictureHistory::Redo() {
+    if (CanRedo()) {
+        ++historyIndex_;
+        quickSeries_ = false;
+        NotifyOwner(0);
+    }
+}
+
+void PictureHistory::PushPicture(const Bitmap24& picture) {
+    PushPicture(Bitmap24(picture));
+}
+
+void PictureHistory::PushPicture(Bitmap24&& picture) {
+    picture.SetFormat({});
+    BeginStep(std::move(picture));
+    quickSeries_ = false;
+    NotifyOwner(0);
+}
+
+void PictureHistory::ResizeTo(int width, int height, bool quick, int method,
+                              const TaskControl* control) {
+    // A step that continues a quick run resamples the picture before the run again and
+    // replaces the run's entry, so the steps neither pile up entries nor resampling loss.
+    const bool continuing = quick && quickSeries_ && history_.size() >= 2;
+    const Bitmap24& base = continuing ? history_[history_.size() - 2] : Current();
+    // Computed apart first: a failure or a cancel leaves the history as it was.
+    Bitmap24 result = ResamplePicture(base, width, height, method, control);
+    if (continuing) {
+        history_.back() = std::move(result);
+    } else {
+        BeginStep(std::move(result));
+    }
+    quickSeries_ = quick;
+    NotifyOwner(0);
+}
+
+void PictureHistory::Reset() {
+    history_.clear();
+    history_.push_back(source_);
+    historyIndex_ = 0;
+    quickSeries_ = false;
+}
+
+void PictureHistory::NotifyOwner(int newPicture) {
+    if (notify_) {
+        notify_(newPicture, 0);
+    }
+}
+
+void PictureHistory::TrimRedo() {
+    history_.resize(static_cast<size_t>(historyIndex_) + 1);
+}
+
+void PictureHistory::BeginStep(Bitmap24 picture) {
+    TrimRedo();
+    history_.push_back(std::move(picture));
+    historyIndex_ = HistoryCount() - 1;
+    if (HistoryCount() > MaxHistory) {
+        history_.erase(history_.begin());
+        --historyIndex_;
+    }
+}
+
+}  // namespace kw

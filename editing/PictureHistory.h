@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "base/Bitmap24.h"
+
+namespace kw {
+
+struct TaskControl;
+
+// Resize method numbers shared by the engine, the resize dialog and the settings.
+enum ResizeMethod : int {
+    rmFastStretch = -1,
+    rmBox = 0,
+    rmTriangle = 1,
+    rmHermite = 2,
+    rmBell = 3,
+    rmBSpline = 4,
+    rmLanczos3 = 5,
+    rmMitchell = 6,
+    rmNearestNeighbor = 7,
+    rmBilinear = 8,
+    rmBicubic = 9,
+};
+
+// The working picture: the source as opened or pasted, and a history of at most MaxHistory
+// edited versions of it, one of which is current. Every edit goes through PushPicture or
+// ResizeTo; a failed or cancelled operation leaves the engine as it was.
+//
+// Changes are announced through the notify callback, which the window posts to its event
+// loop so that it runs after the current command: newPicture is 1 after LoadPicture and
+// PastePicture and 0 otherwise; onlyCard is always 0 here (1 is the tone preview's request to
+// recompose the card only).
+class PictureHistory {
+public:
+    static constexpr int MaxHistory = 21;
+    using ChangeNotify = std::function<void(int newPicture, int onlyCard)>;
+
+    explicit PictureHistory(ChangeNotify notify = {});
+
+    // Reads a BMP or JPEG file (tried in that order, whatever its name), makes it the source,
+    // restarts the history and notifies (1). Throws kw::Error and changes nothing on failure.
+    void LoadPicture(const std::filesystem::path& fileName);
+    // The same with picture data handed over by the window: a bitmap, or encoded bytes tried
+    // as BMP, then JPEG.
+    void PastePicture(const Bitmap24& picture);
+    void PastePicture(std::span<const uint8_t> encoded);
+
+    bool CanUndo() const { return historyIndex_ > 0; }
+    bool CanRedo() const { return historyIndex_ < HistoryCount() - 1; }
+    void Undo();
+    void Redo();
+
+    // A new history entry holding the picture; notifies (0).
+    void PushPicture(const Bitmap24& picture);
+    void PushPicture(Bitmap24&& picture);
+
+    // A new history entry (or, continuing a quick run, the run's entry) holding the picture
+    // before the step resampled to width x height with method -1..9; notifies (0). Throws
+    // kw::Error ("Source bitmap too small", an unknown method, a bad size) or Cancelled and
+    // then changes nothing.
+    void ResizeTo(int width, int height, bool quick, int method,
+                  const TaskControl* control = nullptr);
+
+    // Drops the whole history and starts again from a copy of the source; posts nothing.
+    void Reset();
+    void NotifyOwner(int newPicture);
+
+    const Bitmap24& Source() const { return source_; }
+    const Bitmap24& Current() const { return history_[static_cast<size_t>(historyIndex_)]; }
+    int HistoryIndex() const { return historyIndex_; }
+    int HistoryCount() const { return static_cast<int>(history_.size()); }
+    bool QuickSeries() const { return quickSeries_; }
+    // True once a picture was opened or pasted.
+    bool PictureLoaded() const { return pictureLoaded_; }
+
+private:
+    void TakeSource(Bitmap24 picture);
+    void TrimRedo();
+    // Appends picture as the new current entry, dropping the oldest beyond MaxHistory.
+    void BeginStep(Bitmap24 picture);
+
+    ChangeNotify notify_;
+    Bitmap24 source_;
+    std::vector<Bitmap24> history_;
+    int historyIndex_ = 0;
+    bool quickSeries_ = false;
+    bool pictureLoaded_ = false;
+};
+
+// Resamples picture to width x height by a resize method number (-1..9). Throws kw::Error for
+// an unknown method or an empty picture. Methods 7..9 size the result from the transformed
+// corners, which can differ from width x height by rounding.
+Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int method,
+                         const TaskControl* control = nullptr);
+
+}  // namespace kw

@@ -1,0 +1,186 @@
+#include "gallery/Gallery.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/Error.h"
+#include "base/RandomGenerator.h"
+#include "gallery/GalleryFile.h"
+
+namespace kw {
+
+GalleryParams ResetGalleryParams() {
+    GalleryParams params;
+    params.SetJpegQuality(85);
+    params.SetReplaceMode(FileReplaceMode::Replace);
+    params.SetGeneratorLock(1);
+    return params;
+}
+
+std::string PlaceNumber(int index) {
+    const int number = index + 1;
+    return std::string(1, static_cast<char>('0' + number / 10)) +
+           static_cast<char>('0' + number % 10);
+}
+
+void Gallery::Reset() {
+    for (auto& card : cards_) {
+        card = std::make_unique<GalleryPlace>();
+    }
+    params_ = ResetGalleryParams();
+    description_ = GalleryDescription();
+}
+
+bool Gallery::LoadFromFile(const std::filesystem::path& fileName) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) {
+        return false;
+    }
+    *this = ReadGalleryFile(fileName);
+    return true;
+}
+
+void Gallery::SaveToFile(const std::filesystem::path& fileName) const {
+    WriteGalleryFile(fileName, *this);
+}
+
+GalleryPlace* Gallery::CardAt(int index) {
+    return index >= 0 && index < kPlaces ? &At(index) : nullptr;
+}
+
+const GalleryPlace* Gallery::CardAt(int index) const {
+    return index >= 0 && index < kPlaces ? &At(index) : nullptr;
+}
+
+GalleryPlace& Gallery::Place(int index) {
+    return const_cast<GalleryPlace&>(std::as_const(*this).Place(index));
+}
+
+const GalleryPlace& Gallery::Place(int index) const {
+    if (index < 0 || index >= kPlaces) {
+        throw Error("Нет места с номером " + std::to_string(index + 1) + ": места от 1 до 99");
+    }
+    return At(index);
+}
+
+void Gallery::MoveCard(int from, int to) {
+    const bool locked = Place(from).Locked() || Place(to).Locked();
+    if (from == to) {
+        throw Error("Карточка уже на месте " + PlaceNumber(to));
+    }
+    if (locked) {
+        throw Error("Заблокированная карточка не перемещается");
+    }
+    const auto first = cards_.begin();
+    if (from < to) {
+        std::rotate(first + from, first + from + 1, first + to + 1);
+        for (int p = to - 1; p > from; --p) {
+            if (!At(p).Locked() && At(p - 1).Locked()) {
+                Exchange(p, p - 1);
+            }
+        }
+    } else {
+        std::rotate(first + to, first + from, first + from + 1);
+        for (int p = to + 1; p < from; ++p) {
+            if (!At(p).Locked() && At(p + 1).Locked()) {
+                Exchange(p, p + 1);
+            }
+        }
+    }
+}
+
+void Gallery::CompressCards() {
+    int hole = 0;
+    for (int scan = 0; scan < kPlaces; ++scan) {
+        while (hole < kPlaces && At(hole).Used()) {
+            ++hole;
+        }
+        if (scan > hole && At(scan).Used() && !At(scan).Locked()) {
+            Exchange(scan, hole);
+        }
+    }
+}
+
+void Gallery::ShuffleCards() {
+    std::array<bool, kPlaces> movable{};
+    std::vector<std::unique_ptr<GalleryPlace>> pool;
+    for (int p = 0; p < kPlaces; ++p) {
+        movable[static_cast<size_t>(p)] = At(p).Used() && !At(p).Locked();
+        if (movable[static_cast<size_t>(p)]) {
+            pool.push_back(std::move(cards_[static_cast<size_t>(p)]));
+        }
+    }
+    for (int p = 0; p < kPlaces; ++p) {
+        if (movable[static_cast<size_t>(p)]) {
+            const auto r = static_cast<std::ptrdiff_t>(Random(static_cast<uint32_t>(pool.size())));
+            cards_[static_cast<size_t>(p)] = std::move(pool[static_cast<size_t>(r)]);
+            pool.erase(pool.begin() + r);
+        }
+    }
+}
+
+void Gallery::SetAllLocked(bool value) {
+    for (auto& card : cards_) {
+        if (card->Used()) {
+            card->Data().SetLocked(value);
+        }
+    }
+}
+
+std::string Gallery::FreePlaces() const {
+    std::string text;
+    for (int p = 0; p < kPlaces; ++p) {
+        if (!At(p).Used()) {
+            text += ',' + PlaceNumber(p);
+        }
+    }
+    if (!text.empty()) {
+        text += ',';
+    }
+    return text;
+}
+
+int Gallery::LastUsedIndex() const {
+    for (int p = kPlaces - 1; p >= 0; --p) {
+        if (At(p).Used()) {
+            return p;
+        }
+    }
+    return -1;
+}
+
+int Gallery::FirstFreeIndex() const {
+    for (int p = 0; p < kPlaces; ++p) {
+        if (!At(p).Used()) {
+            return p;
+        }
+    }
+    return -1;
+}
+
+CardCounts Gallery::CountCards() const {
+    CardCounts counts;
+    for (const auto& card : cards_) {
+        if (!card->Used()) {
+            continue;
+        }
+        switch (card->Data().CardTypeByte()) {
+            case 0:
+                ++counts.Common;
+                break;
+            case 1:
+                ++counts.Rare;
+                break;
+            case 2:
+                ++counts.Unique;
+                break;
+            default:
+                break;
+        }
+    }
+    counts.Total = counts.Common + counts.Rare + counts.Unique;
+    return counts;
+}
+
+}  // namespace kw

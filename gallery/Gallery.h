@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gallery/GalleryPlace.h"
+#include "gallery/GalleryRecords.h"
+
+namespace kw {
+
+// The numbers of common, rare and unique cards of a gallery and their total.
+struct CardCounts {
+    int Common = 0;
+    int Rare = 0;
+    int Unique = 0;
+    int Total = 0;
+};
+
+// A gallery in memory: exactly 99 places (index 0..98, place number index + 1), the
+// parameters and the description. Rearrangements exchange whole cards between places.
+class Gallery {
+public:
+    static constexpr int kPlaces = 99;
+
+    Gallery() { Reset(); }
+    Gallery(Gallery&&) noexcept = default;
+    Gallery& operator=(Gallery&&) noexcept = default;
+    Gallery(const Gallery&) = delete;
+    Gallery& operator=(const Gallery&) = delete;
+
+    // 99 free places, an empty description, the parameters' reset values.
+    void Reset();
+
+    // False when no such file exists. Any other failure (a wrong tag, damaged or hostile
+    // content) throws kw::Error; the gallery is then left exactly as it was.
+    bool LoadFromFile(const std::filesystem::path& fileName);
+    // Writes beside the target and renames over it, so a failure leaves the old file whole.
+    void SaveToFile(const std::filesystem::path& fileName) const;
+
+    // The card at that place, or nullptr outside 0..98.
+    GalleryPlace* CardAt(int index);
+    const GalleryPlace* CardAt(int index) const;
+    // Like CardAt, but throws kw::Error naming the place number when it is out of range.
+    GalleryPlace& Place(int index);
+    const GalleryPlace& Place(int index) const;
+
+    GalleryParams& Params() { return params_; }
+    const GalleryParams& Params() const { return params_; }
+    GalleryDescription& DescriptionArea() { return description_; }
+    const GalleryDescription& DescriptionArea() const { return description_; }
+    std::string Description() const { return description_.Text(); }
+    void SetDescription(std::string_view text) { description_.SetText(text); }
+
+    // Moves the card at `from` to `to`; the cards between shift towards `from`, passing over
+    // locked cards, which keep their places. Throws kw::Error unless both places exist, differ
+    // and hold no locked card.
+    void MoveCard(int from, int to);
+    // Moves the used unlocked cards, in order, into the free places in front of them.
+    void CompressCards();
+    // Permutes the used unlocked cards among their own places with the program-wide generator.
+    void ShuffleCards();
+    // Locks or unlocks every used card.
+    void SetAllLocked(bool value);
+
+    // ",NN,NN," for the free places, empty when there is none.
+    std::string FreePlaces() const;
+    int LastUsedIndex() const;   // -1 for an empty gallery
+    int FirstFreeIndex() const;  // -1 for a full gallery
+    CardCounts CountCards() const;
+
+private:
+    void Exchange(int a, int b) {
+        std::swap(cards_[static_cast<size_t>(a)], cards_[static_cast<size_t>(b)]);
+    }
+    GalleryPlace& At(int index) { return *cards_[static_cast<size_t>(index)]; }
+    const GalleryPlace& At(int index) const { return *cards_[static_cast<size_t>(index)]; }
+
+    std::array<std::unique_ptr<GalleryPlace>, kPlaces> cards_;
+    GalleryParams params_;
+    GalleryDescription description_;
+};
+
+// The parameters of a gallery just reset: quality 85, replace existing files, seed locked.
+GalleryParams ResetGalleryParams();
+
+// Two-digit place number of an index: 0 -> "01".
+std::string PlaceNumber(int index);
+
+}  // namespace kw

@@ -1,0 +1,294 @@
+#include "card/CardComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card/BitmapFont.h"
+#include "card/TemplateAssets.h"
+
+namespace kw {
+namespace {
+
+constexpr int kW = CardComposer::kCardWidth;
+constexpr int kH = CardComposer::kCardHeight;
+
+Bitmap24 Grey(int w, int h, uint8_t v) {
+    Bitmap24 bmp(w, h);
+    bmp.Fill(v, v, v);
+    return bmp;
+}
+
+uint8_t At(const Bitmap24& bmp, int x, int y, int channel = 0) {
+    return bmp.Row(y)[3 * x + channel];
+}
+
+bool InWindow(int x, int y) {
+    return x >= 9 && x <= 116 && y >= 9 && y <= 158;
+}
+bool OnRing(int x, int y) {
+    return InWindow(x, y) && (x == 9 || x == 116 || y == 9 || y == 158);
+}
+
+// A compiler over a uniform grey picture, as the window would set it up.
+class GreyCard : public ::testing::Test {
+protected:
+    GreyCard() : picture(Grey(300, 200, 100)), source{&picture, 0, 0} {
+        compiler.SetPictureBounds({0, 0, 300, 200});
+        compiler.SetImageSource(&source);
+        CardComposer::Callbacks callbacks;
+        callbacks.OnComposed = [this] { ++composed; };
+        callbacks.OnMoved = [this](int x, int y) { moves.push_back({x, y}); };
+        compiler.SetCallbacks(callbacks);
+    }
+    const Bitmap24& Card() const { return compiler.ComposedCard(); }
+
+    // The mask pixels of an attribute text as the font draws it, placed on the card.
+    static Bitmap24 AttrMask(const std::string& text, int tracking) {
+        BitmapFont font;
+        font.LoadFromResources("ATTRFONTLIGHT", "ATTRFONTDARK", "ATTRFONTMAP", "ATTRFONTDESCR");
+        font.Tracking = tracking;
+        Bitmap24 image, mask;
+        font.RenderText(image, mask, false, text);
+        return mask;
+    }
+
+    Bitmap24 picture;
+    PictureSource source;
+    CardComposer compiler;
+    int composed = 0;
+    std::vector<std::pair<int, int>> moves;
+};
+
+TEST_F(GreyCard, PlainCommonCardFigures) {
+    const Bitmap24 caption = LoadTemplateBitmap("CAPTIONMAP");
+    const Bitmap24 number = AttrMask("#00", 1);
+    ASSERT_EQ(number.Width(), 19);
+    int darkened = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            int expected = 100;
+            if (OnRing(x, y)) {
+                expected = 50;
+            } else if (!InWindow(x, y)) {
+                const bool captionPixel =
+                    x >= 12 && x < 114 && y < 8 && At(caption, x - 12, y) == 128;
+                const bool numberPixel =
+                    x >= 98 && x < 117 && y >= 160 && y < 167 && At(number, x - 98, y - 160) == 128;
+                expected = captionPixel || numberPixel ? 50 : 100;
+                darkened += expected == 50 ? 1 : 0;
+            }
+            for (int ch = 0; ch < 3; ++ch) {
+                ASSERT_EQ(At(Card(), x, y, ch), expected) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(darkened, 20);  // the caption and the number really are drawn
+}
+
+TEST_F(GreyCard, LightFrameAndLightNumber) {
+    compiler.SetFrameLight(true);
+    compiler.SetCardNumberLight(true);
+    const Bitmap24 number = AttrMask("#00", 1);
+    EXPECT_EQ(At(Card(), 9, 60), 178);  // 177.5 to even
+    EXPECT_EQ(At(Card(), 50, 158), 178);
+    int lit = 0;
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 19; ++x) {
+            if (At(number, x, y) == 128) {
+                EXPECT_EQ(At(Card(), 98 + x, 160 + y), 178);  // 177.8
+                ++lit;
+            }
+        }
+    }
+    EXPECT_GT(lit, 5);
+}
+
+TEST_F(GreyCard, OneLineNameBar) {
+    compiler.SetGameName("Doom");
+    BitmapFont font;
+    font.LoadFromResources("GAMENAMEFONT", "", "GAMENAMEFONTMAP", "GAMEFONTDESCR");
+    Bitmap24 image, mask;
+    font.RenderLightText(image, mask, "Doom");
+    int bar = 0;
+    for (int y = 140; y <= 157; ++y) {
+        for (int x = 10; x <= 115; ++x) {
+            const bool underText = x >= 14 && x < 14 + mask.Width() && y >= 141 && y < 157 &&
+                                   At(mask, x - 14, y - 141) != 0;
+            if (!underText) {
+                EXPECT_EQ(At(Card(), x, y, 2), 70);
+                EXPECT_EQ(At(Card(), x, y, 1), 69);
+                EXPECT_EQ(At(Card(), x, y, 0), 86);
+                ++bar;
+            }
+        }
+    }
+    EXPECT_LT(bar, 106 * 18);
+    EXPECT_EQ(At(Card(), 60, 139), 100);  // above the bar
+}
+
+TEST_F(GreyCard, SecondLineAlonePutsTheNameOnTwoLines) {
+    compiler.SetGameName2("X");
+    EXPECT_TRUE(compiler.NameSecondLine());
+    // The two-line bar starts at row 127; line 1 is empty, the X sits in rows 141-156.
+    EXPECT_EQ(At(Card(), 60, 127, 2), 70);
+    EXPECT_EQ(At(Card(), 60, 126, 2), 100);
+    int white = 0;
+    for (int y = 128; y < 158; ++y) {
+        for (int x = 10; x < 116; ++x) {
+            if (At(Card(), x, y) == 255) {
+                EXPECT_GE(y, 141);
+                ++white;
+            }
+        }
+    }
+    EXPECT_GT(white, 5);
+}
+
+TEST_F(GreyCard, BadgesSitAtTheirTemplatePlaces) {
+    struct Case {
+        int templateIndex;
+        CardKind type;
+        int firstX, lastX;
+    };
+    for (const Case c : {Case{0, CardKind::Rare, 87, 115}, Case{0, CardKind::Unique, 80, 115},
+                         Case{1, CardKind::Rare, 85, 113}, Case{1, CardKind::Unique, 78, 113}}) {
+        compiler.SetTemplateIndex(c.templateIndex);
+        compiler.SetCardType(CardKind::Common);
+        const Bitmap24 common = Card();
+        compiler.SetCardType(c.type);
+        int minX = kW, maxX = -1;
+        for (int y = 10; y < 158; ++y) {
+            for (int x = 10; x < 116; ++x) {
+                if (At(Card(), x, y) != At(common, x, y)) {
+                    EXPECT_TRUE(y >= 12 && y <= 24) << x << "," << y;
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+            }
+        }
+        EXPECT_GE(minX, c.firstX);
+        EXPECT_LE(maxX, std::min(c.lastX, 115));
+        EXPECT_LE(minX, c.firstX + 2);  // the plate starts at the badge's left edge
+    }
+}
+
+TEST_F(GreyCard, SettersClampAndSkipUnchangedValues) {
+    compiler.SetCardNumber(150);
+    EXPECT_EQ(compiler.CardNumber(), 99);
+    compiler.SetCardNumber(-3);
+    EXPECT_EQ(compiler.CardNumber(), 0);
+    const int before = composed;
+    compiler.SetCardNumber(0);
+    compiler.SetTemplateIndex(2);
+    compiler.SetGameNumber("4711");  // used only in the file name
+    EXPECT_EQ(composed, before);
+    compiler.SetSetName("ab1");
+    compiler.SetCardNumber(12);
+    EXPECT_EQ(compiler.FileName(), "ab1_12_0_4711");
+    EXPECT_EQ(composed, before + 2);
+}
+
+TEST_F(GreyCard, SetNameIsDrawnUpperCased) {
+    compiler.SetSetName("AB1");
+    const Bitmap24 upper = Card();
+    compiler.SetSetName("ab1");
+    EXPECT_TRUE(Card().SamePixels(upper));
+    compiler.SetSetName("");
+    EXPECT_FALSE(Card().SamePixels(upper));
+}
+
+TEST_F(GreyCard, TemplateRoundTripRestoresTheCard) {
+    compiler.SetGameName("Quake");
+    compiler.SetGameName2("Arena");
+    compiler.SetSetName("QA");
+    compiler.SetCardType(CardKind::Unique);
+    const Bitmap24 first = Card();
+    compiler.SetTemplateIndex(1);
+    EXPECT_FALSE(Card().SamePixels(first));
+    compiler.SetTemplateIndex(0);
+    EXPECT_TRUE(Card().SamePixels(first));
+}
+
+TEST_F(GreyCard, CentredNamesStayOnTheCard) {
+    compiler.SetCenterGameName(true);
+    compiler.SetGameName(std::string(32, 'W'));  // far wider than the card
+    EXPECT_EQ(compiler.ComposedCard().Width(), kW);
+    compiler.SetGameName("I");
+    const Bitmap24& card = Card();
+    int minX = kW, maxX = 0;
+    for (int x = 10; x < 116; ++x) {
+        if (At(card, x, 148) == 255) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+        }
+    }
+    EXPECT_NEAR((minX + maxX) / 2.0, 63, 3);
+}
+
+TEST_F(GreyCard, DragStopsAtThePictureEdges) {
+    picture.Fill(0, 0, 0);
+    compiler.MouseDown(true, 10, 10);
+    compiler.MouseMove(1000, 10);
+    EXPECT_EQ(compiler.Left(), 300 - kW);
+    compiler.MouseMove(-1000, 500);
+    EXPECT_EQ(compiler.Left(), 0);
+    EXPECT_EQ(compiler.Top(), 200 - kH);
+    compiler.MouseUp();
+    EXPECT_FALSE(compiler.Dragging());
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), std::make_pair(0, 200 - kH));
+
+    // With a scroll offset the stored position is the content position minus the offset.
+    compiler.SetScrollOffsetX(40);
+    compiler.MoveCardBy(1000, 0);
+    EXPECT_EQ(compiler.Left(), 300 - kW - 40);
+}
+
+TEST_F(GreyCard, BoundsOfACentredSmallerPicture) {
+    compiler.SetPictureBounds({50, 20, 350, 220});
+    EXPECT_EQ(compiler.ClampX(0), 50);
+    EXPECT_EQ(compiler.ClampX(1000), 224);
+    EXPECT_EQ(compiler.ClampY(0), 20);
+    EXPECT_EQ(compiler.ClampY(1000), 52);
+    // A picture scrolled partly out of view gives bounds from 0 with its full size.
+    compiler.SetPictureBounds({-30, -5, 270, 195});
+    EXPECT_EQ(compiler.PictureBounds().Right, 300);
+    EXPECT_EQ(compiler.PictureBounds().Bottom, 200);
+}
+
+TEST_F(GreyCard, SuspendedCompilerDoesNotRecomposeOrMove) {
+    compiler.BeginUpdate();
+    const int before = composed;
+    compiler.SetCaptionLight(true);
+    compiler.MoveCardTo(30, 30);
+    EXPECT_EQ(composed, before);
+    EXPECT_EQ(compiler.Left(), 0);
+    compiler.EndUpdate();
+    compiler.Recompose();
+    EXPECT_EQ(composed, before + 1);
+}
+
+TEST_F(GreyCard, ComposeFromMatchesCaptureAndShowCompiledSwitchesTheView) {
+    Bitmap24 stored = Grey(kW, kH, 100);
+    CardComposer gallery;
+    gallery.BeginUpdate();
+    gallery.ComposeFrom(stored);
+    EXPECT_TRUE(gallery.ComposedCard().SamePixels(Card()));
+    EXPECT_TRUE(gallery.BitmapSource().SamePixels(stored));
+
+    EXPECT_EQ(&compiler.BitmapCompiled(), &compiler.BitmapCompiled());
+    EXPECT_EQ(At(compiler.BitmapCompiled(), 0, 0, 1), 255);  // lime outline of the bare crop
+    EXPECT_EQ(At(compiler.BitmapCompiled(), 60, 60, 1), 100);
+    compiler.SetShowCompiled(true);
+    EXPECT_TRUE(compiler.BitmapCompiled().SamePixels(Card()));
+}
+
+TEST(CardCompiler, WithoutAPictureTheCardIsGrey) {
+    CardComposer compiler;
+    EXPECT_EQ(At(compiler.BitmapSource(), 60, 60), 110);
+    EXPECT_EQ(At(compiler.ComposedCard(), 60, 60), 110);
+}
+
+}  // namespace
+}  // namespace kw
