@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -147,6 +148,65 @@ TEST_F(CliGallery, ExportWritesListsThatVerify) {
 
     std::filesystem::remove(dir / "SET_01_0_.jpg");
     EXPECT_TRUE(Cli("verify SET.sfv").out.starts_with("НЕТ ФАЙЛА SET_01_0_.jpg\n"));
+}
+
+// Every key of the JSON object, nested ones as "outer.inner", array elements under "[]".
+void CollectKeys(const nlohmann::json& value, const std::string& prefix,
+                 std::set<std::string>& keys) {
+    if (value.is_object()) {
+        for (const auto& [key, inner] : value.items()) {
+            keys.insert(prefix + key);
+            CollectKeys(inner, prefix + key + ".", keys);
+        }
+    } else if (value.is_array()) {
+        for (const nlohmann::json& element : value) {
+            CollectKeys(element, prefix + "[].", keys);
+        }
+    }
+}
+
+// Scripts read these names: they stay whatever the code calls the values.
+TEST_F(CliGallery, InfoJsonKeepsItsKeys) {
+    ASSERT_EQ(Cli("new g.pxk").status, 0);
+    ASSERT_EQ(Cli("add g.pxk photo.bmp --game-name A").status, 0);
+    std::set<std::string> keys;
+    CollectKeys(Info(), "", keys);
+    const std::set<std::string> expected = {"setName",
+                                            "template",
+                                            "comment",
+                                            "jpegQuality",
+                                            "jpegLimit",
+                                            "sizeLimitKb",
+                                            "replaceMode",
+                                            "crcSfv",
+                                            "crcTxt",
+                                            "generatorSeed",
+                                            "generatorLock",
+                                            "description",
+                                            "counts",
+                                            "counts.common",
+                                            "counts.rare",
+                                            "counts.unique",
+                                            "counts.total",
+                                            "counts.free",
+                                            "cards",
+                                            "cards.[].place",
+                                            "cards.[].type",
+                                            "cards.[].locked",
+                                            "cards.[].gameName",
+                                            "cards.[].gameName2",
+                                            "cards.[].gameNumber",
+                                            "cards.[].centerGameName",
+                                            "cards.[].lights",
+                                            "cards.[].lights.caption",
+                                            "cards.[].lights.frame",
+                                            "cards.[].lights.setName",
+                                            "cards.[].lights.cardNumber",
+                                            "cards.[].picture",
+                                            "cards.[].picture.width",
+                                            "cards.[].picture.height",
+                                            "cards.[].picture.bitsPerPixel"};
+    EXPECT_EQ(keys, expected);
 }
 
 TEST_F(CliGallery, BadInputAndWrongUsage) {
