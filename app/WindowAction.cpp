@@ -14,16 +14,16 @@ WindowAction::WindowAction(QAction* action, const DesignedAction& design, std::s
         "category",
         QString::fromUtf8(design.category.data(), static_cast<qsizetype>(design.category.size())));
     action_->setProperty("tag", design.tag);
-    SetShortCut(TextToShortCut(design.keyText));
+    SetShortcut(TextToShortcut(design.keyText));
 }
 
-KeyCode WindowAction::ShortCut() const {
-    return TextToShortCut(action_->shortcut().toString(QKeySequence::PortableText).toStdString());
+KeyCode WindowAction::Shortcut() const {
+    return TextToShortcut(action_->shortcut().toString(QKeySequence::PortableText).toStdString());
 }
 
-void WindowAction::SetShortCut(KeyCode shortCut) {
+void WindowAction::SetShortcut(KeyCode shortCut) {
     action_->setShortcut(QKeySequence::fromString(
-        QString::fromStdString(ShortCutToPortableText(shortCut)), QKeySequence::PortableText));
+        QString::fromStdString(ShortcutToPortableText(shortCut)), QKeySequence::PortableText));
 }
 
 }  // namespace kw

@@ -22,8 +22,8 @@ public:
     std::string Name() const override { return std::string(design_.name); }
     std::string Category() const override { return std::string(design_.category); }
     std::string Caption() const override { return std::string(design_.caption); }
-    KeyCode ShortCut() const override;
-    void SetShortCut(KeyCode shortCut) override;
+    KeyCode Shortcut() const override;
+    void SetShortcut(KeyCode shortCut) override;
 
 private:
     QAction* action_;

@@ -95,13 +95,13 @@ const DesignedWindow& GalleryWindowDesign() {
 class DesignedActionSet::Action : public ShortcutAction {
 public:
     Action(std::string_view formName, const DesignedAction& design)
-        : formName_(formName), design_(design), shortCut_(TextToShortCut(design.keyText)) {}
+        : formName_(formName), design_(design), shortCut_(TextToShortcut(design.keyText)) {}
     std::string FormName() const override { return std::string(formName_); }
     std::string Name() const override { return std::string(design_.name); }
     std::string Category() const override { return std::string(design_.category); }
     std::string Caption() const override { return std::string(design_.caption); }
-    KeyCode ShortCut() const override { return shortCut_; }
-    void SetShortCut(KeyCode shortCut) override { shortCut_ = shortCut; }
+    KeyCode Shortcut() const override { return shortCut_; }
+    void SetShortcut(KeyCode shortCut) override { shortCut_ = shortCut; }
 
 private:
     std::string_view formName_;

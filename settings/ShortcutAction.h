@@ -17,8 +17,8 @@ public:
     virtual std::string Name() const = 0;
     virtual std::string Category() const = 0;
     virtual std::string Caption() const = 0;
-    virtual KeyCode ShortCut() const = 0;
-    virtual void SetShortCut(KeyCode shortCut) = 0;
+    virtual KeyCode Shortcut() const = 0;
+    virtual void SetShortcut(KeyCode shortCut) = 0;
 };
 
 // A window's action list, in list order.

@@ -57,7 +57,7 @@ void ShortcutEntry::SetAction(ShortcutAction* newAction) {
         return;
     }
     boundAction_ = newAction;
-    keyText_ = newAction ? ShortCutToText(newAction->ShortCut()) : std::string();
+    keyText_ = newAction ? ShortcutToText(newAction->Shortcut()) : std::string();
 }
 
 std::string ShortcutEntry::FormName() const {
@@ -103,7 +103,7 @@ void ShortcutTable::CaptureActions(ActionList actions, std::string_view windowCa
         FormNames.push_back(formName + "=" + std::string(windowCaption));
     }
     for (ShortcutAction* action : actions) {
-        if (action->ShortCut() != 0 && !Find(action->FormName(), action->Name())) {
+        if (action->Shortcut() != 0 && !Find(action->FormName(), action->Name())) {
             Add(std::make_unique<ShortcutEntry>(this))->SetAction(action);
         }
     }
@@ -130,7 +130,7 @@ void ShortcutTable::SetShortcut(std::string_view formName, std::string_view acti
 void ShortcutTable::ApplyTo(ActionList actions) const {
     for (ShortcutAction* action : actions) {
         if (const ShortcutEntry* entry = Find(action->FormName(), action->Name())) {
-            action->SetShortCut(TextToShortCut(entry->KeyText()));
+            action->SetShortcut(TextToShortcut(entry->KeyText()));
         }
     }
 }

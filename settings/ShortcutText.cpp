@@ -88,8 +88,8 @@ constexpr std::string_view kPortableNumPrefix = "Num+";
 
 }  // namespace
 
-std::string ShortCutToPortableText(KeyCode shortCut) {
-    std::string text = ShortCutToText(shortCut);
+std::string ShortcutToPortableText(KeyCode shortCut) {
+    std::string text = ShortcutToText(shortCut);
     const std::string key = KeyToText(static_cast<uint8_t>(shortCut & 0xFF));
     std::string portable = key;
     for (const auto& [ours, theirs] : kPortableNames) {
@@ -103,7 +103,7 @@ std::string ShortCutToPortableText(KeyCode shortCut) {
     return text.substr(0, text.size() - key.size()) + portable;
 }
 
-std::string ShortCutToText(KeyCode shortCut) {
+std::string ShortcutToText(KeyCode shortCut) {
     const std::string key = KeyToText(static_cast<uint8_t>(shortCut & 0xFF));
     if (key.empty()) {
         return {};
@@ -117,7 +117,7 @@ std::string ShortCutToText(KeyCode shortCut) {
     return text + key;
 }
 
-KeyCode TextToShortCut(std::string_view text) {
+KeyCode TextToShortcut(std::string_view text) {
     KeyCode modifiers = 0;
     for (bool found = true; found;) {
         found = false;

@@ -15,14 +15,14 @@ inline constexpr KeyCode scAlt = 0x8000;
 
 // "Shift+Ctrl+S", "F8", "Ctrl+Alt+C": the modifiers in the order Shift, Ctrl, Alt, then the
 // key's name. Empty for none or a key without a name.
-std::string ShortCutToText(KeyCode shortCut);
+std::string ShortcutToText(KeyCode shortCut);
 
 // The same combination as the window toolkit's portable text names it ("Backspace", "PgDown",
 // keypad keys as "Num+5"); empty for none.
-std::string ShortCutToPortableText(KeyCode shortCut);
+std::string ShortcutToPortableText(KeyCode shortCut);
 
 // The reverse of both, without regard to case and to the order of the modifiers (so the window
 // toolkit's "Ctrl+Shift+S" and "Num+5" read too); 0 for text that names no key.
-KeyCode TextToShortCut(std::string_view text);
+KeyCode TextToShortcut(std::string_view text);
 
 }  // namespace kw

@@ -11,7 +11,7 @@
 namespace kw {
 namespace {
 
-TEST(ShortCutText, TextAndNumericFormsMatch) {
+TEST(ShortcutText, TextAndNumericFormsMatch) {
     struct Case {
         const char* text;
         KeyCode shortCut;
@@ -29,17 +29,17 @@ TEST(ShortCutText, TextAndNumericFormsMatch) {
         {"PgDn", 0x22},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ShortCutToText(c.shortCut), c.text);
-        EXPECT_EQ(TextToShortCut(c.text), c.shortCut) << c.text;
+        EXPECT_EQ(ShortcutToText(c.shortCut), c.text);
+        EXPECT_EQ(TextToShortcut(c.text), c.shortCut) << c.text;
     }
     // Read in any case and modifier order, as the window toolkit writes them.
-    EXPECT_EQ(TextToShortCut("ctrl+shift+s"), scShift | scCtrl | 'S');
-    EXPECT_EQ(TextToShortCut("Ctrl+PgDown"), scCtrl | 0x22);
+    EXPECT_EQ(TextToShortcut("ctrl+shift+s"), scShift | scCtrl | 'S');
+    EXPECT_EQ(TextToShortcut("Ctrl+PgDown"), scCtrl | 0x22);
     for (const char* bad : {"", "Ctrl+", "Meta+O", "Ctrl+OO", "F25", "Ctrl + O", "Нет"}) {
-        EXPECT_EQ(TextToShortCut(bad), 0) << bad;
+        EXPECT_EQ(TextToShortcut(bad), 0) << bad;
     }
-    EXPECT_EQ(ShortCutToText(0), "");
-    EXPECT_EQ(ShortCutToText(scCtrl), "");  // modifiers without a key
+    EXPECT_EQ(ShortcutToText(0), "");
+    EXPECT_EQ(ShortcutToText(scCtrl), "");  // modifiers without a key
 
     // The window toolkit's spelling, read back to the same combination.
     const std::pair<KeyCode, const char*> portable[] = {
@@ -51,8 +51,8 @@ TEST(ShortCutText, TextAndNumericFormsMatch) {
         {0, ""},
     };
     for (const auto& [shortCut, text] : portable) {
-        EXPECT_EQ(ShortCutToPortableText(shortCut), text);
-        EXPECT_EQ(TextToShortCut(text), shortCut) << text;
+        EXPECT_EQ(ShortcutToPortableText(shortCut), text);
+        EXPECT_EQ(TextToShortcut(text), shortCut) << text;
     }
 }
 
@@ -90,7 +90,7 @@ TEST(ShortcutTable, CapturesTheDesignedKeysOfBothWindows) {
     EXPECT_EQ(last->BoundAction()->Name(), "ActionCardsUnlockAll");
     EXPECT_EQ(last->KeyText(), "Shift+Ctrl+U");
     // Capturing again adds nothing; an action that has gained a key joins.
-    windows.main.FindAction("ActionExit")->SetShortCut(scCtrl | 'Q');
+    windows.main.FindAction("ActionExit")->SetShortcut(scCtrl | 'Q');
     windows.Capture(engine);
     EXPECT_EQ(engine.Count(), 32);
     EXPECT_EQ(engine.FormNames.size(), 2u);
@@ -114,10 +114,10 @@ TEST(ShortcutTable, AKeyBelongsToOneActionPerWindow) {
     EXPECT_EQ(engine.Count(), 31);
 
     engine.ApplyTo(windows.main.Actions());
-    EXPECT_EQ(windows.main.FindAction("ActionHelp")->ShortCut(), scCtrl | 'O');
-    EXPECT_EQ(windows.main.FindAction("ActionOpenPicture")->ShortCut(), 0);
-    EXPECT_EQ(windows.main.FindAction("ActionExit")->ShortCut(), 0);  // no entry: unchanged
-    EXPECT_EQ(windows.gallery.FindAction("ActionOpen")->ShortCut(), scCtrl | 'O');
+    EXPECT_EQ(windows.main.FindAction("ActionHelp")->Shortcut(), scCtrl | 'O');
+    EXPECT_EQ(windows.main.FindAction("ActionOpenPicture")->Shortcut(), 0);
+    EXPECT_EQ(windows.main.FindAction("ActionExit")->Shortcut(), 0);  // no entry: unchanged
+    EXPECT_EQ(windows.gallery.FindAction("ActionOpen")->Shortcut(), scCtrl | 'O');
 }
 
 TEST(ShortcutTable, ListRowsOfOneWindowSortedByText) {
@@ -193,7 +193,7 @@ TEST(ShortcutTable, LoadingAppliesTheEntriesInFileOrder) {
     // A key text that names no key is kept as text but gives the action no key.
     EXPECT_EQ(engine.Find("FormGallery", "ActionHelp")->KeyText(), "Hyper+X");
     engine.ApplyTo(windows.gallery.Actions());
-    EXPECT_EQ(windows.gallery.FindAction("ActionHelp")->ShortCut(), 0);
+    EXPECT_EQ(windows.gallery.FindAction("ActionHelp")->Shortcut(), 0);
 
     ShortcutTable untouched;
     windows.Capture(untouched);
