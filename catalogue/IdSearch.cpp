@@ -23,8 +23,8 @@ IdSearchOptions IdSearchOptions::ForKeys(std::string baseUrl, bool ctrl, bool sh
     return options;
 }
 
-IdSearch::IdSearch(IdSearchOptions options, PostMessageFn post)
-    : options_(std::move(options)), post_(std::move(post)) {
+IdSearch::IdSearch(IdSearchOptions options, PageFetchListener& relay)
+    : options_(std::move(options)), relay_(relay) {
     if (options_.IntervalMs < 0 || options_.MissFactor < 1) {
         throw Error("Неверные параметры поиска ID");
     }
@@ -89,30 +89,20 @@ void IdSearch::TimerTick() {
     timerOn_ = false;
     dots_ = dots_.size() == 3 ? "" : dots_ + ".";
     caption_ = "Поиск ID " + dots_;
-    fetcher_ = std::make_unique<PageFetcher>(*internet_);
+    fetcher_ = std::make_unique<PageFetcher>(*internet_, relay_);
     fetcher_->Url = PageAddress(currentId_);
-    fetcher_->TargetWindow = post_;
-    fetcher_->MessageTag = 0;
-    fetcher_->DoneMessage = WM_RECEIVEDONE;
-    fetcher_->ProgressMessage = WM_RECEIVEPROGRESS;
-    fetcher_->ErrorMessage = WM_RECEIVEERROR;
     fetcher_->MaxSize = kPageHeadBytes;
     fetcher_->Resume();
 }
 
-void IdSearch::HandleMessage(uint32_t message, int32_t /*wParam*/, int64_t /*lParam*/) {
-    // A message that was on its way when Stop ran finds no fetch.
+void IdSearch::OnFetchProgress(size_t /*bytesRead*/) {
+    // Only the whole head of a page tells whether it names a game.
+}
+
+void IdSearch::OnFetchDone() {
     if (!fetcher_) {
         return;
     }
-    if (message == WM_RECEIVEDONE) {
-        OnReceiveDone();
-    } else if (message == WM_RECEIVEERROR) {
-        OnReceiveError();
-    }
-}
-
-void IdSearch::OnReceiveDone() {
     fetcher_->WaitFor();
     const std::optional<std::string> title = ExtractGameTitle(fetcher_->Received());
     fetcher_.reset();
@@ -131,7 +121,10 @@ void IdSearch::OnReceiveDone() {
     }
 }
 
-void IdSearch::OnReceiveError() {
+void IdSearch::OnFetchFailed() {
+    if (!fetcher_) {
+        return;
+    }
     status_ = kStatusNoConnection;
     Stop();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "catalogue/CatalogueSite.h"
 #include "catalogue/InternetSession.h"
 #include "catalogue/PageFetcher.h"
+#include "catalogue/PageFetchListener.h"
 
 namespace kw {
 
@@ -28,19 +30,16 @@ struct IdSearchOptions {
 
 // The ID search without its window: fetches the game pages one at a time and collects a
 // catalogue line (ID=title, Windows-1251) for every page that names a game. The window (or a
-// loop without one) drives it: Show() once, TimerTick() when the timer fires, HandleMessage()
-// for every message posted by the fetch thread, Stop()/Close()/Escape() for the buttons and
-// Esc; after each call it shows the state below. All calls come from one thread.
-class IdSearch {
+// loop without one) drives it: Show() once, TimerTick() when the timer fires, the fetch reports
+// as they come back from the relay, Stop()/Close()/Escape() for the buttons and Esc; after each
+// call it shows the state below. All calls come from one thread, the owner's.
+class IdSearch : public PageFetchListener {
 public:
-    static constexpr uint32_t WM_RECEIVEDONE = 2066;
-    static constexpr uint32_t WM_RECEIVEPROGRESS = 2067;
-    static constexpr uint32_t WM_RECEIVEERROR = 2068;
-
-    // post delivers the fetch thread's messages back to the caller's thread. Throws kw::Error
-    // for an interval below 0 or a miss factor below 1.
-    IdSearch(IdSearchOptions options, PostMessageFn post);
-    ~IdSearch();
+    // relay receives the reports of the search's fetches on the fetch thread and hands them
+    // back to this search on the owner's thread (see PageFetchListener); it must outlive the
+    // search. Throws kw::Error for an interval below 0 or a miss factor below 1.
+    IdSearch(IdSearchOptions options, PageFetchListener& relay);
+    ~IdSearch() override;
     IdSearch(const IdSearch&) = delete;
     IdSearch& operator=(const IdSearch&) = delete;
 
@@ -49,7 +48,11 @@ public:
 
     void Show();
     void TimerTick();
-    void HandleMessage(uint32_t message, int32_t wParam, int64_t lParam);
+    // The relayed fetch reports, on the owner's thread. A report that was on its way when
+    // Stop ran finds no fetch and is ignored.
+    void OnFetchProgress(size_t bytesRead) override;
+    void OnFetchDone() override;
+    void OnFetchFailed() override;
     void Stop();
     void Close();
     void Escape();
@@ -79,12 +82,10 @@ private:
     bool CandidatesLeft() const;
     void AdvanceId();
     void StartTimer();
-    void OnReceiveDone();
-    void OnReceiveError();
     void FreeFetcher();
 
     IdSearchOptions options_;
-    PostMessageFn post_;
+    PageFetchListener& relay_;
     std::unique_ptr<InternetSession> internet_;
     std::unique_ptr<PageFetcher> fetcher_;
     int64_t nextCandidate_ = -1;

@@ -4,10 +4,10 @@
 
 namespace kw {
 
-void RunIdSearch(IdSearch& search, PostedMessageQueue& queue,
+void RunIdSearch(IdSearch& search, PageFetchReportQueue& queue,
                  const std::function<bool()>& stopRequested,
                  const std::function<void(const IdSearch&)>& onChange) {
-    using Clock = PostedMessageQueue::Clock;
+    using Clock = PageFetchReportQueue::Clock;
     constexpr auto kStopPoll = std::chrono::milliseconds(100);
     const auto changed = [&] {
         if (onChange) {
@@ -28,8 +28,8 @@ void RunIdSearch(IdSearch& search, PostedMessageQueue& queue,
         const Clock::time_point now = Clock::now();
         const Clock::time_point wake =
             search.TimerOn() ? std::min(due, now + kStopPoll) : now + kStopPoll;
-        if (const std::optional<PostedMessage> message = queue.WaitUntil(wake)) {
-            search.HandleMessage(message->Message, message->WParam, message->LParam);
+        if (const std::optional<PageFetchReport> report = queue.WaitUntil(wake)) {
+            report->DeliverTo(search);
         } else if (search.TimerOn() && Clock::now() >= due) {
             search.TimerTick();
         } else {

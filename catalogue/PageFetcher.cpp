@@ -17,7 +17,8 @@ struct EasyDeleter {
 
 }  // namespace
 
-PageFetcher::PageFetcher(const InternetSession& internet) : internet_(internet) {}
+PageFetcher::PageFetcher(const InternetSession& internet, PageFetchListener& listener)
+    : internet_(internet), listener_(listener) {}
 
 PageFetcher::~PageFetcher() {
     Terminate();
@@ -42,9 +43,20 @@ void PageFetcher::WaitFor() {
     }
 }
 
-void PageFetcher::Post(uint32_t message, int64_t lParam) const {
-    if (!Terminated() && message != 0 && TargetWindow) {
-        TargetWindow(message, MessageTag, lParam);
+void PageFetcher::ReportProgress(size_t bytesRead) {
+    if (!Terminated()) {
+        listener_.OnFetchProgress(bytesRead);
+    }
+}
+
+void PageFetcher::ReportOutcome(bool normal) {
+    if (Terminated()) {
+        return;
+    }
+    if (normal) {
+        listener_.OnFetchDone();
+    } else {
+        listener_.OnFetchFailed();
     }
 }
 
@@ -57,12 +69,12 @@ void PageFetcher::Execute() {
     } catch (...) {
         normal = false;
     }
-    // Set before the closing message: the owner may read it as soon as the message arrives.
+    // Set before the closing report: the owner may read it as soon as the report arrives.
     failed_ = !normal;
     try {
-        Post(normal ? DoneMessage : ErrorMessage, 0);
+        ReportOutcome(normal);
     } catch (...) {
-        // The owner's poster failed; nothing can be reported and nothing may leave the thread.
+        // The listener failed; nothing can be reported and nothing may leave the thread.
     }
     finished_.store(true);
 }
@@ -111,7 +123,7 @@ bool PageFetcher::Fetch() {
     }
     if (!stopped_) {
         // The end of the data, or a read error that looks like it: the final empty read.
-        Post(ProgressMessage, 0);
+        ReportProgress(0);
     }
     return true;
 }
@@ -124,7 +136,7 @@ size_t PageFetcher::OnData(const char* data, size_t size) {
             const size_t n = std::min(size - offset, static_cast<size_t>(bufferSize_));
             received_.append(data + offset, n);
             offset += n;
-            Post(ProgressMessage, static_cast<int64_t>(n));
+            ReportProgress(n);
             if (Terminated() || received_.size() >= static_cast<size_t>(std::max(MaxSize, 0))) {
                 stopped_ = true;
                 return 0;  // ends the transfer

@@ -113,8 +113,8 @@ void RunSearch(const CatalogueOptions& o) {
     options.BaseUrl = o.url;
     options.IntervalMs = o.intervalMs;
     options.MissFactor = o.missFactor;
-    PostedMessageQueue queue;
-    IdSearch search(options, queue.Poster());
+    PageFetchReportQueue queue;
+    IdSearch search(options, queue);
     search.Candidates = catalogue.CandidateIds();
 
     interruptRequested = 0;

@@ -66,7 +66,7 @@ protected:
         options.IntervalMs = 1;
         options.MissFactor = missFactor;
         options.Internet.TransferTimeoutMs = 300;
-        search = std::make_unique<IdSearch>(options, queue.Poster());
+        search = std::make_unique<IdSearch>(options, queue);
         return *search;
     }
     void RunToEnd() { RunIdSearch(*search, queue, nullptr, nullptr); }
@@ -87,7 +87,7 @@ protected:
     }
 
     test::LoopbackHttpServer server;
-    PostedMessageQueue queue;
+    PageFetchReportQueue queue;
     std::unique_ptr<IdSearch> search;
 };
 
@@ -167,9 +167,9 @@ TEST_F(Search, EscapeStopsARunningFetchThenCloses) {
     EXPECT_FALSE(search->Fetching());
     EXPECT_EQ(search->Label(), "Найдено новых игр: 0");
     EXPECT_FALSE(search->Closed());
-    // A message that was already on its way finds no fetch.
-    search->HandleMessage(IdSearch::WM_RECEIVEDONE, 0, 0);
-    search->HandleMessage(IdSearch::WM_RECEIVEERROR, 0, 0);
+    // A report that was already on its way finds no fetch.
+    search->OnFetchDone();
+    search->OnFetchFailed();
     EXPECT_EQ(search->Status(), IdSearch::kStatusNormal);
     search->Escape();
     EXPECT_TRUE(search->Closed());
@@ -184,7 +184,8 @@ TEST(IdSearchOptions, CtrlShortensTheIntervalAndShiftMultipliesTheMisses) {
     EXPECT_EQ(both.MissFactor, 100);
     IdSearchOptions bad = plain;
     bad.MissFactor = 0;
-    EXPECT_THROW(IdSearch(bad, nullptr), Error);
+    PageFetchReportQueue relay;
+    EXPECT_THROW(IdSearch(bad, relay), Error);
 }
 
 }  // namespace

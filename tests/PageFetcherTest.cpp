@@ -9,16 +9,14 @@
 #include <vector>
 
 #include "catalogue/PageFetcher.h"
-#include "catalogue/PostedMessageQueue.h"
+#include "catalogue/PageFetchReportQueue.h"
 #include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
 namespace {
 
-constexpr uint32_t kDone = 1;
-constexpr uint32_t kProgress = 2;
-constexpr uint32_t kError = 3;
+using Kind = PageFetchReport::Kind;
 
 InternetOptions QuickOptions() {
     InternetOptions options;
@@ -36,65 +34,59 @@ std::string Page(size_t size) {
     return page;
 }
 
-// One fetch against the loopback server, with every message it posted.
+// One fetch against the loopback server, with every report it made.
 class Fetch : public ::testing::Test {
 protected:
-    // Starts a fetch of url, waits for it to end and collects its messages.
-    std::vector<PostedMessage> Run(const std::string& url, int32_t maxSize = 0x7FFFFFFF,
-                                   int32_t bufferSize = 0) {
-        thread = std::make_unique<PageFetcher>(internet);
+    // Starts a fetch of url, waits for it to end and collects its reports.
+    std::vector<PageFetchReport> Run(const std::string& url, int32_t maxSize = 0x7FFFFFFF,
+                                     int32_t bufferSize = 0) {
+        thread = std::make_unique<PageFetcher>(internet, queue);
         thread->Url = url;
-        thread->TargetWindow = queue.Poster();
-        thread->MessageTag = 77;
-        thread->DoneMessage = kDone;
-        thread->ProgressMessage = kProgress;
-        thread->ErrorMessage = kError;
         thread->MaxSize = maxSize;
         thread->SetBufferSize(bufferSize);
         thread->Resume();
         thread->WaitFor();
         EXPECT_TRUE(thread->Finished());
-        std::vector<PostedMessage> messages;
-        while (const auto message = queue.WaitUntil(PostedMessageQueue::Clock::now())) {
-            EXPECT_EQ(message->WParam, 77);
-            messages.push_back(*message);
+        std::vector<PageFetchReport> reports;
+        while (const auto report = queue.WaitUntil(PageFetchReportQueue::Clock::now())) {
+            reports.push_back(*report);
         }
-        return messages;
+        return reports;
     }
 
     test::LoopbackHttpServer server;
     InternetSession internet{QuickOptions()};
-    PostedMessageQueue queue;
+    PageFetchReportQueue queue;
     std::unique_ptr<PageFetcher> thread;
 };
 
 TEST_F(Fetch, WholePageArrivesInReadsOfAtMostTheBufferSize) {
     const std::string page = Page(9000);
     server.Serve("/big", {200, page});
-    const std::vector<PostedMessage> messages = Run(server.Url("/big"), 0x7FFFFFFF, 1000);
+    const std::vector<PageFetchReport> reports = Run(server.Url("/big"), 0x7FFFFFFF, 1000);
     EXPECT_EQ(thread->Received(), page);
     EXPECT_FALSE(thread->Failed());
-    ASSERT_GE(messages.size(), 11u);  // at least 9 reads, the final empty read, done
-    int64_t total = 0;
-    for (size_t i = 0; i + 2 < messages.size(); ++i) {
-        EXPECT_EQ(messages[i].Message, kProgress);
-        EXPECT_GT(messages[i].LParam, 0);
-        EXPECT_LE(messages[i].LParam, 1000);
-        total += messages[i].LParam;
+    ASSERT_GE(reports.size(), 11u);  // at least 9 reads, the final empty read, done
+    size_t total = 0;
+    for (size_t i = 0; i + 2 < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].What, Kind::Progress);
+        EXPECT_GT(reports[i].BytesRead, 0u);
+        EXPECT_LE(reports[i].BytesRead, 1000u);
+        total += reports[i].BytesRead;
     }
-    EXPECT_EQ(total, 9000);
-    EXPECT_EQ(messages[messages.size() - 2].Message, kProgress);
-    EXPECT_EQ(messages[messages.size() - 2].LParam, 0);
-    EXPECT_EQ(messages.back().Message, kDone);
+    EXPECT_EQ(total, 9000u);
+    EXPECT_EQ(reports[reports.size() - 2].What, Kind::Progress);
+    EXPECT_EQ(reports[reports.size() - 2].BytesRead, 0u);
+    EXPECT_EQ(reports.back().What, Kind::Done);
 }
 
 TEST_F(Fetch, EmptyAnswerIsOneEmptyReadThenDone) {
     server.Serve("/empty", {200, ""});
-    const std::vector<PostedMessage> messages = Run(server.Url("/empty"));
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].Message, kProgress);
-    EXPECT_EQ(messages[0].LParam, 0);
-    EXPECT_EQ(messages[1].Message, kDone);
+    const std::vector<PageFetchReport> reports = Run(server.Url("/empty"));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].What, Kind::Progress);
+    EXPECT_EQ(reports[0].BytesRead, 0u);
+    EXPECT_EQ(reports[1].What, Kind::Done);
     EXPECT_TRUE(thread->Received().empty());
     EXPECT_FALSE(thread->Failed());
 }
@@ -102,27 +94,27 @@ TEST_F(Fetch, EmptyAnswerIsOneEmptyReadThenDone) {
 TEST_F(Fetch, MaxSizeStopsAfterTheReadThatReachesIt) {
     const std::string page = Page(6000);
     server.Serve("/long", {200, page});
-    const std::vector<PostedMessage> messages = Run(server.Url("/long"), 1000);
+    const std::vector<PageFetchReport> reports = Run(server.Url("/long"), 1000);
     const std::string& received = thread->Received();
     EXPECT_GE(received.size(), 1000u);
     EXPECT_LT(received.size(), 1000u + PageFetcher::kDefaultBufferSize);
     EXPECT_EQ(received, page.substr(0, received.size()));
     // No final empty read: reading stopped on the size.
-    ASSERT_GE(messages.size(), 2u);
-    EXPECT_GT(messages[messages.size() - 2].LParam, 0);
-    EXPECT_EQ(messages.back().Message, kDone);
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_GT(reports[reports.size() - 2].BytesRead, 0u);
+    EXPECT_EQ(reports.back().What, Kind::Done);
 }
 
 TEST_F(Fetch, NotFoundPageIsDeliveredLikeAnyOther) {
-    const std::vector<PostedMessage> messages = Run(server.Url("/games/404"));
+    const std::vector<PageFetchReport> reports = Run(server.Url("/games/404"));
     EXPECT_NE(thread->Received().find("404 Not Found"), std::string::npos);
-    EXPECT_EQ(messages.back().Message, kDone);
+    EXPECT_EQ(reports.back().What, Kind::Done);
 }
 
 TEST_F(Fetch, RedirectsAreFollowedOnlyToWebAddresses) {
     server.Serve("/moved", {302, "", server.Url("/target")});
     server.Serve("/target", {200, "here"});
-    EXPECT_EQ(Run(server.Url("/moved")).back().Message, kDone);
+    EXPECT_EQ(Run(server.Url("/moved")).back().What, Kind::Done);
     EXPECT_EQ(thread->Received(), "here");
 
     const test::TempDir dir;
@@ -130,14 +122,14 @@ TEST_F(Fetch, RedirectsAreFollowedOnlyToWebAddresses) {
     server.Serve("/loop", {302, "", server.Url("/loop")});
     for (const char* path : {"/to-file", "/loop"}) {
         SCOPED_TRACE(path);
-        const std::vector<PostedMessage> messages = Run(server.Url(path));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].Message, kError);
+        const std::vector<PageFetchReport> reports = Run(server.Url(path));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].What, Kind::Failed);
         EXPECT_TRUE(thread->Failed());
     }
 }
 
-TEST_F(Fetch, AddressesThatCannotBeOpenedPostOnlyTheError) {
+TEST_F(Fetch, AddressesThatCannotBeOpenedReportOnlyTheFailure) {
     server.Serve("/stall", {200, "", "", true});
     const test::TempDir dir;
     { std::ofstream(dir / "local.txt") << "local file"; }
@@ -152,44 +144,49 @@ TEST_F(Fetch, AddressesThatCannotBeOpenedPostOnlyTheError) {
     for (const std::string& url : addresses) {
         SCOPED_TRACE(url);
         const auto start = std::chrono::steady_clock::now();
-        const std::vector<PostedMessage> messages = Run(url);
+        const std::vector<PageFetchReport> reports = Run(url);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].Message, kError);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].What, Kind::Failed);
         EXPECT_TRUE(thread->Failed());
         EXPECT_TRUE(thread->Received().empty());
     }
 }
 
-// The owner reads Failed() while handling the closing message, which may be before the thread ends.
-TEST_F(Fetch, OutcomeIsKnownWhenTheClosingMessageIsPosted) {
+// Notes, on the fetch thread, each closing report with what Failed() says at that moment.
+class OutcomeAtClose : public PageFetchListener {
+public:
+    explicit OutcomeAtClose(const std::unique_ptr<PageFetcher>& fetcher) : fetcher_(fetcher) {}
+    void OnFetchProgress(size_t) override {}
+    void OnFetchDone() override { closing.emplace_back(Kind::Done, fetcher_->Failed()); }
+    void OnFetchFailed() override { closing.emplace_back(Kind::Failed, fetcher_->Failed()); }
+
+    std::vector<std::pair<Kind, bool>> closing;
+
+private:
+    const std::unique_ptr<PageFetcher>& fetcher_;
+};
+
+// The owner reads Failed() while handling the closing report, which may be before the thread ends.
+TEST_F(Fetch, OutcomeIsKnownWhenTheClosingReportIsMade) {
     server.Serve("/page", {200, "page"});
     for (const std::string& url : {server.Url("/page"), std::string("not an address")}) {
         SCOPED_TRACE(url);
-        std::vector<std::pair<uint32_t, bool>> closing;
-        thread = std::make_unique<PageFetcher>(internet);
+        OutcomeAtClose listener(thread);
+        thread = std::make_unique<PageFetcher>(internet, listener);
         thread->Url = url;
-        thread->DoneMessage = kDone;
-        thread->ErrorMessage = kError;
-        thread->TargetWindow = [&](uint32_t message, int32_t, int64_t) {
-            if (message != kProgress) {
-                closing.emplace_back(message, thread->Failed());
-            }
-        };
         thread->Resume();
         thread->WaitFor();
-        ASSERT_EQ(closing.size(), 1u);
-        EXPECT_EQ(closing[0].second, closing[0].first == kError);
+        thread.reset();
+        ASSERT_EQ(listener.closing.size(), 1u);
+        EXPECT_EQ(listener.closing[0].second, listener.closing[0].first == Kind::Failed);
     }
 }
 
-TEST_F(Fetch, TerminatedFetchPostsNothingMore) {
+TEST_F(Fetch, TerminatedFetchReportsNothingMore) {
     server.Serve("/stall", {200, "", "", true});
-    thread = std::make_unique<PageFetcher>(internet);
+    thread = std::make_unique<PageFetcher>(internet, queue);
     thread->Url = server.Url("/stall");
-    thread->TargetWindow = queue.Poster();
-    thread->DoneMessage = kDone;
-    thread->ErrorMessage = kError;
     thread->Resume();
     while (server.Requests().empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -197,12 +194,13 @@ TEST_F(Fetch, TerminatedFetchPostsNothingMore) {
     thread->Terminate();
     thread->WaitFor();
     EXPECT_TRUE(thread->Finished());
-    EXPECT_FALSE(queue.WaitUntil(PostedMessageQueue::Clock::now()).has_value());
+    EXPECT_FALSE(queue.WaitUntil(PageFetchReportQueue::Clock::now()).has_value());
 }
 
 TEST(PageFetcher, BufferSizeTakesOnlyValuesFrom512To102400) {
     const InternetSession internet;
-    PageFetcher thread(internet);
+    PageFetchReportQueue queue;
+    PageFetcher thread(internet, queue);
     EXPECT_EQ(thread.BufferSize(), 2048);
     thread.SetBufferSize(511);
     thread.SetBufferSize(102401);
