@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "base/BmpFormat.h"
 #include "base/PixelBuffer.h"
-#include "codecs/BmpFormat.h"
 
 namespace kw {
 

@@ -5,7 +5,7 @@
 
 namespace kw {
 
-// The pixel format a bitmap had in the BMP file it came from, so that it can be written back
+// The pixel format a picture had in the BMP file it came from, so that it can be written back
 // in the same format. Pixels in memory are always 24-bit; this only steers the BMP writer.
 struct BmpFormat {
     int bitsPerPixel = 24;   // 1, 4, 8, 16, 24 or 32
