@@ -3,9 +3,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/DialogButtonRow.h"
 #include "app/QtBitmap.h"
 #include "card/CardComposer.h"
 
@@ -48,10 +48,7 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner) {
     auto* name = new QLabel(QStringLiteral("<b>VX Pixmint Kardwerk</b><br>v1.3"), this);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    layout->addWidget(NewDialogButtonRow(this, DialogButtons::OkOnly));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -3,9 +3,10 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include "app/DialogButtonRow.h"
 
 namespace kw {
 namespace {
@@ -22,60 +23,56 @@ QSlider* NewSlider(QWidget* parent, const char* name) {
 
 }  // namespace
 
-BrightContrastDialog::BrightContrastDialog(QWidget* owner, View view)
+BrightContrastDialog::BrightContrastDialog(QWidget* owner, const Bitmap24& picture, bool preview,
+                                           View view)
     : QDialog(owner), view_(std::move(view)) {
+    preview_.SetPicture(picture);
+    shown_ = &preview_.Unadjusted();
     setWindowTitle(QStringLiteral("Яркость/Контраст"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     label1_ = new QLabel(this);
-    SliderBrightness = NewSlider(this, "SliderBrightness");
+    brightness_ = NewSlider(this, "SliderBrightness");
     label2_ = new QLabel(this);
-    SliderContrast = NewSlider(this, "SliderContrast");
-    CheckBoxPreview = new QCheckBox(QStringLiteral("Предварительный просмотр"), this);
-    CheckBoxPreview->setObjectName(QStringLiteral("CheckBoxPreview"));
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    contrast_ = NewSlider(this, "SliderContrast");
+    previewBox_ = new QCheckBox(QStringLiteral("Предварительный просмотр"), this);
+    previewBox_->setObjectName(QStringLiteral("CheckBoxPreview"));
 
     auto* column = new QVBoxLayout(this);
-    for (QWidget* w : {static_cast<QWidget*>(label1_), static_cast<QWidget*>(SliderBrightness),
-                       static_cast<QWidget*>(label2_), static_cast<QWidget*>(SliderContrast),
-                       static_cast<QWidget*>(CheckBoxPreview), static_cast<QWidget*>(buttons)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(label1_), static_cast<QWidget*>(brightness_),
+          static_cast<QWidget*>(label2_), static_cast<QWidget*>(contrast_),
+          static_cast<QWidget*>(previewBox_), static_cast<QWidget*>(NewDialogButtonRow(this))}) {
         column->addWidget(w);
     }
     column->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(SliderBrightness, &QSlider::valueChanged, this, [this] { UpdatePreview(false); });
-    connect(SliderContrast, &QSlider::valueChanged, this, [this] { UpdatePreview(false); });
-    connect(CheckBoxPreview, &QCheckBox::toggled, this,
-            &BrightContrastDialog::CheckBoxPreviewClick);
+    connect(brightness_, &QSlider::valueChanged, this, [this] { UpdatePreview(false); });
+    connect(contrast_, &QSlider::valueChanged, this, [this] { UpdatePreview(false); });
+    connect(previewBox_, &QCheckBox::toggled, this, &BrightContrastDialog::PreviewClick);
+    previewBox_->setChecked(preview);
 }
 
-void BrightContrastDialog::SetPicture(const Bitmap24& picture) {
-    preview_.SetPicture(picture);
-    shown_ = &preview_.Unadjusted();
+BrightContrastDialog::Choice BrightContrastDialog::Chosen() const {
+    return {brightness_->value(), contrast_->value(), previewBox_->isChecked()};
 }
 
 void BrightContrastDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    SliderBrightness->setValue(0);
-    SliderContrast->setValue(0);
+    brightness_->setValue(0);
+    contrast_->setValue(0);
     UpdatePreview(false);
 }
 
 void BrightContrastDialog::UpdatePreview(bool force) {
-    label1_->setText(QStringLiteral("Яркость (%1):").arg(SliderBrightness->value()));
-    label2_->setText(QStringLiteral("Контраст (%1):").arg(SliderContrast->value()));
-    if (force || CheckBoxPreview->isChecked()) {
-        shown_ = &preview_.Adjust(SliderBrightness->value(), SliderContrast->value());
+    label1_->setText(QStringLiteral("Яркость (%1):").arg(brightness_->value()));
+    label2_->setText(QStringLiteral("Контраст (%1):").arg(contrast_->value()));
+    if (force || previewBox_->isChecked()) {
+        shown_ = &preview_.Adjust(brightness_->value(), contrast_->value());
         view_(*shown_);
     }
 }
 
-void BrightContrastDialog::CheckBoxPreviewClick(bool checked) {
+void BrightContrastDialog::PreviewClick(bool checked) {
     if (checked) {
         UpdatePreview(false);
     } else {

@@ -22,18 +22,20 @@ public:
     // from it, later.
     using View = std::function<void(const Bitmap24& picture)>;
 
-    BrightContrastDialog(QWidget* owner, View view);
+    // Where the dialog was left: the two slider values (-100..100) and the preview box.
+    struct Choice {
+        int Brightness = 0;
+        int Contrast = 0;
+        bool Preview = false;
+    };
 
-    void SetPicture(const Bitmap24& picture);
-    // Refreshes the labels and, when forced or while the preview box is checked, shows the
-    // adjusted picture in the view.
-    void UpdatePreview(bool force);
+    // Adjusts a copy of the picture. With the preview box checked from the start, the view
+    // shows the copy at once.
+    BrightContrastDialog(QWidget* owner, const Bitmap24& picture, bool preview, View view);
+
+    Choice Chosen() const;
     // The picture the view shows after closing with OK.
     const Bitmap24& Adjusted() const { return *shown_; }
-
-    QSlider* SliderBrightness = nullptr;
-    QSlider* SliderContrast = nullptr;
-    QCheckBox* CheckBoxPreview = nullptr;
 
     void done(int result) override;
 
@@ -41,13 +43,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CheckBoxPreviewClick(bool checked);
+    // Refreshes the labels and, when forced or while the preview box is checked, shows the
+    // adjusted picture in the view.
+    void UpdatePreview(bool force);
+    void PreviewClick(bool checked);
 
     View view_;
     BrightContrastPreview preview_;
     const Bitmap24* shown_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
+    QSlider* brightness_ = nullptr;
+    QSlider* contrast_ = nullptr;
+    QCheckBox* previewBox_ = nullptr;
 };
 
 }  // namespace kw

@@ -30,6 +30,13 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, QValidator*
     return edit;
 }
 
+template <typename Button>
+Button* NewButton(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new Button(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
 QGroupBox* NewGroup(QWidget* parent, const QString& title, QVBoxLayout* column) {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QVBoxLayout(group);
@@ -41,6 +48,13 @@ QGroupBox* NewGroup(QWidget* parent, const QString& title, QVBoxLayout* column) 
 
 std::string Cp1251Text(const QLineEdit* edit) {
     return cp1251::FromUtf8(edit->text().toStdString());
+}
+
+// Leaves an edit that already holds the text as it is, with its cursor and undo steps.
+void ShowText(QLineEdit* edit, const std::string& cp1251Text) {
+    if (Cp1251Text(edit) != cp1251Text) {
+        edit->setText(QString::fromStdString(cp1251::ToUtf8(cp1251Text)));
+    }
 }
 
 }  // namespace
@@ -60,53 +74,55 @@ void CardPropertiesWindow::BuildControls() {
     auto* column = new QVBoxLayout(Client());
     column->setContentsMargins(3, 2, 3, 2);
     column->setSpacing(2);
-    CBCompiled = new QCheckBox(QStringLiteral("Показать в сборе"), Client());
-    column->addWidget(CBCompiled);
+    showCompiled_ =
+        NewButton<QCheckBox>(Client(), "CBCompiled", QStringLiteral("Показать в сборе"));
+    column->addWidget(showCompiled_);
 
     QGroupBox* name = NewGroup(Client(), QStringLiteral("Название игры"), column);
-    EditGameName1 = NewEdit(name, "EditGameName1", 32, new Cp1251Validator);
-    EditGameName2 = NewEdit(name, "EditGameName2", 32, new Cp1251Validator);
-    CBCenterName = new QCheckBox(QStringLiteral("По центру"), name);
-    for (QWidget* w : {static_cast<QWidget*>(EditGameName1), static_cast<QWidget*>(EditGameName2),
-                       static_cast<QWidget*>(CBCenterName)}) {
+    gameName_ = NewEdit(name, "EditGameName1", 32, new Cp1251Validator);
+    gameName2_ = NewEdit(name, "EditGameName2", 32, new Cp1251Validator);
+    centerGameName_ = NewButton<QCheckBox>(name, "CBCenterName", QStringLiteral("По центру"));
+    for (QWidget* w : {static_cast<QWidget*>(gameName_), static_cast<QWidget*>(gameName2_),
+                       static_cast<QWidget*>(centerGameName_)}) {
         name->layout()->addWidget(w);
     }
 
     QGroupBox* number = NewGroup(Client(), QStringLiteral("Номер игры"), column);
-    EditGameNumber = NewEdit(number, "EditGameNumber", 16, new CodeValidator);
-    QAction* search = EditGameNumber->addAction(
+    gameNumber_ = NewEdit(number, "EditGameNumber", 16, new CodeValidator);
+    QAction* search = gameNumber_->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     search->setToolTip(QStringLiteral("Поиск ID"));
     connect(search, &QAction::triggered, this, &CardPropertiesWindow::SearchIdRequested);
-    EditGameNumber->installEventFilter(this);
-    number->layout()->addWidget(EditGameNumber);
+    gameNumber_->installEventFilter(this);
+    number->layout()->addWidget(gameNumber_);
 
     QGroupBox* set = NewGroup(Client(), QStringLiteral("Название сета"), column);
-    EditSetName = NewEdit(set, "EditSetName", 32, new CodeValidator);
-    set->layout()->addWidget(EditSetName);
+    setName_ = NewEdit(set, "EditSetName", 32, new CodeValidator);
+    set->layout()->addWidget(setName_);
 
     QGroupBox* card = NewGroup(Client(), QStringLiteral("Номер карточки"), column);
-    SpinEditCardNumber = new QSpinBox(card);
-    SpinEditCardNumber->setObjectName(QStringLiteral("SpinEditCardNumber"));
-    SpinEditCardNumber->setRange(1, 99);
-    SpinEditCardNumber->setValue(1);
-    card->layout()->addWidget(SpinEditCardNumber);
+    cardNumber_ = new QSpinBox(card);
+    cardNumber_->setObjectName(QStringLiteral("SpinEditCardNumber"));
+    cardNumber_->setRange(1, 99);
+    cardNumber_->setValue(1);
+    card->layout()->addWidget(cardNumber_);
 
     QGroupBox* light = NewGroup(Client(), QStringLiteral("Сделать светлыми"), column);
-    CBLightHeader = new QCheckBox(QStringLiteral("Заголовок"), light);
-    CBLightFrame = new QCheckBox(QStringLiteral("Рамка"), light);
-    CBLightSetName = new QCheckBox(QStringLiteral("Название сета"), light);
-    CBLightCardNumber = new QCheckBox(QStringLiteral("Номер карточки"), light);
-    for (QCheckBox* box : {CBLightHeader, CBLightFrame, CBLightSetName, CBLightCardNumber}) {
+    captionLight_ = NewButton<QCheckBox>(light, "CBLightHeader", QStringLiteral("Заголовок"));
+    frameLight_ = NewButton<QCheckBox>(light, "CBLightFrame", QStringLiteral("Рамка"));
+    setLight_ = NewButton<QCheckBox>(light, "CBLightSetName", QStringLiteral("Название сета"));
+    cardNumberLight_ =
+        NewButton<QCheckBox>(light, "CBLightCardNumber", QStringLiteral("Номер карточки"));
+    for (QCheckBox* box : {captionLight_, frameLight_, setLight_, cardNumberLight_}) {
         light->layout()->addWidget(box);
     }
 
     QGroupBox* type = NewGroup(Client(), QStringLiteral("Тип карточки"), column);
-    RBCommon = new QRadioButton(QStringLiteral("Обычная"), type);
-    RBRare = new QRadioButton(QStringLiteral("Редкая"), type);
-    RBUnique = new QRadioButton(QStringLiteral("Уникальная"), type);
-    RBCommon->setChecked(true);
-    for (QRadioButton* rb : {RBCommon, RBRare, RBUnique}) {
+    common_ = NewButton<QRadioButton>(type, "RBCommon", QStringLiteral("Обычная"));
+    rare_ = NewButton<QRadioButton>(type, "RBRare", QStringLiteral("Редкая"));
+    unique_ = NewButton<QRadioButton>(type, "RBUnique", QStringLiteral("Уникальная"));
+    common_->setChecked(true);
+    for (QRadioButton* rb : {common_, rare_, unique_}) {
         type->layout()->addWidget(rb);
     }
     column->addStretch(1);
@@ -121,30 +137,30 @@ void CardPropertiesWindow::WithCompiler(F&& f) {
 }
 
 void CardPropertiesWindow::ConnectHandlers() {
-    connect(CBCompiled, &QCheckBox::toggled, this,
+    connect(showCompiled_, &QCheckBox::toggled, this,
             [this](bool on) { WithCompiler([on](CardComposer& c) { c.SetShowCompiled(on); }); });
-    connect(EditGameName1, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetGameName(Cp1251Text(EditGameName1)); });
+    connect(gameName_, &QLineEdit::textChanged, this, [this] {
+        WithCompiler([this](CardComposer& c) { c.SetGameName(Cp1251Text(gameName_)); });
     });
-    connect(EditGameName2, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetGameName2(Cp1251Text(EditGameName2)); });
+    connect(gameName2_, &QLineEdit::textChanged, this, [this] {
+        WithCompiler([this](CardComposer& c) { c.SetGameName2(Cp1251Text(gameName2_)); });
     });
-    connect(CBCenterName, &QCheckBox::toggled, this,
+    connect(centerGameName_, &QCheckBox::toggled, this,
             [this](bool on) { WithCompiler([on](CardComposer& c) { c.SetCenterGameName(on); }); });
-    connect(EditGameNumber, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetGameNumber(Cp1251Text(EditGameNumber)); });
+    connect(gameNumber_, &QLineEdit::textChanged, this, [this] {
+        WithCompiler([this](CardComposer& c) { c.SetGameNumber(Cp1251Text(gameNumber_)); });
     });
-    connect(EditSetName, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetSetName(Cp1251Text(EditSetName)); });
+    connect(setName_, &QLineEdit::textChanged, this, [this] {
+        WithCompiler([this](CardComposer& c) { c.SetSetName(Cp1251Text(setName_)); });
     });
-    connect(SpinEditCardNumber, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(cardNumber_, &QSpinBox::valueChanged, this, [this](int value) {
         WithCompiler([value](CardComposer& c) { c.SetCardNumber(value); });
     });
     const std::pair<QCheckBox*, void (CardComposer::*)(bool)> lights[] = {
-        {CBLightHeader, &CardComposer::SetCaptionLight},
-        {CBLightFrame, &CardComposer::SetFrameLight},
-        {CBLightSetName, &CardComposer::SetSetLight},
-        {CBLightCardNumber, &CardComposer::SetCardNumberLight},
+        {captionLight_, &CardComposer::SetCaptionLight},
+        {frameLight_, &CardComposer::SetFrameLight},
+        {setLight_, &CardComposer::SetSetLight},
+        {cardNumberLight_, &CardComposer::SetCardNumberLight},
     };
     for (const auto& [box, setter] : lights) {
         connect(box, &QCheckBox::toggled, this, [this, setter = setter](bool on) {
@@ -152,7 +168,7 @@ void CardPropertiesWindow::ConnectHandlers() {
         });
     }
     const std::pair<QRadioButton*, CardKind> types[] = {
-        {RBCommon, CardKind::Common}, {RBRare, CardKind::Rare}, {RBUnique, CardKind::Unique}};
+        {common_, CardKind::Common}, {rare_, CardKind::Rare}, {unique_, CardKind::Unique}};
     for (const auto& [button, cardType] : types) {
         connect(button, &QRadioButton::toggled, this, [this, cardType = cardType](bool on) {
             if (on) {
@@ -162,23 +178,49 @@ void CardPropertiesWindow::ConnectHandlers() {
     }
 }
 
+CardAttributes CardPropertiesWindow::Attributes() const {
+    CardAttributes a = compiler_ != nullptr ? compiler_->Attributes() : CardAttributes{};
+    a.GameName = Cp1251Text(gameName_);
+    a.GameName2 = Cp1251Text(gameName2_);
+    a.CenterGameName = centerGameName_->isChecked();
+    a.GameNumber = Cp1251Text(gameNumber_);
+    a.SetName = Cp1251Text(setName_);
+    a.CardNumber = cardNumber_->value();
+    a.CardType = rare_->isChecked()     ? CardKind::Rare
+                 : unique_->isChecked() ? CardKind::Unique
+                                        : CardKind::Common;
+    a.CaptionLight = captionLight_->isChecked();
+    a.FrameLight = frameLight_->isChecked();
+    a.SetLight = setLight_->isChecked();
+    a.CardNumberLight = cardNumberLight_->isChecked();
+    return a;
+}
+
+void CardPropertiesWindow::ShowAttributes(const CardAttributes& a) {
+    ShowText(gameName_, a.GameName);
+    ShowText(gameName2_, a.GameName2);
+    ShowText(setName_, a.SetName);
+    cardNumber_->setValue(a.CardNumber);
+    setLight_->setChecked(a.SetLight);
+    cardNumberLight_->setChecked(a.CardNumberLight);
+    frameLight_->setChecked(a.FrameLight);
+    captionLight_->setChecked(a.CaptionLight);
+    centerGameName_->setChecked(a.CenterGameName);
+    ShowText(gameNumber_, a.GameNumber);
+    (a.CardType == CardKind::Rare     ? rare_
+     : a.CardType == CardKind::Unique ? unique_
+                                      : common_)
+        ->setChecked(true);
+}
+
+void CardPropertiesWindow::SetShowCompiled(bool show) {
+    showCompiled_->setChecked(show);
+}
+
 void CardPropertiesWindow::PushAllToCompiler() {
     WithCompiler([this](CardComposer& c) {
-        CardAttributes a = c.Attributes();
-        a.GameName = Cp1251Text(EditGameName1);
-        a.GameName2 = Cp1251Text(EditGameName2);
-        a.CenterGameName = CBCenterName->isChecked();
-        a.GameNumber = Cp1251Text(EditGameNumber);
-        a.SetName = Cp1251Text(EditSetName);
-        a.CardNumber = SpinEditCardNumber->value();
-        a.CardType = RBRare->isChecked()     ? CardKind::Rare
-                     : RBUnique->isChecked() ? CardKind::Unique
-                                             : CardKind::Common;
-        a.CaptionLight = CBLightHeader->isChecked();
-        a.FrameLight = CBLightFrame->isChecked();
-        a.SetLight = CBLightSetName->isChecked();
-        a.CardNumberLight = CBLightCardNumber->isChecked();
-        c.SetShowCompiled(CBCompiled->isChecked());
+        const CardAttributes a = Attributes();
+        c.SetShowCompiled(showCompiled_->isChecked());
         c.SetAttributes(a);
     });
 }
@@ -195,7 +237,7 @@ void CardPropertiesWindow::SetShrinked(bool shrinked) {
 }
 
 bool CardPropertiesWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditGameNumber && event->type() == QEvent::KeyPress) {
+    if (watched == gameNumber_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
             emit SearchIdRequested();

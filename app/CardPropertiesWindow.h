@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolWindow.h"
+#include "card/CardAttributes.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -25,20 +26,14 @@ public:
     // Passes every control's value to the compiler, once it is connected.
     void PushAllToCompiler();
 
-    QCheckBox* CBCompiled = nullptr;
-    QLineEdit* EditGameName1 = nullptr;
-    QLineEdit* EditGameName2 = nullptr;
-    QCheckBox* CBCenterName = nullptr;
-    QLineEdit* EditGameNumber = nullptr;
-    QLineEdit* EditSetName = nullptr;
-    QSpinBox* SpinEditCardNumber = nullptr;
-    QCheckBox* CBLightHeader = nullptr;
-    QCheckBox* CBLightFrame = nullptr;
-    QCheckBox* CBLightSetName = nullptr;
-    QCheckBox* CBLightCardNumber = nullptr;
-    QRadioButton* RBCommon = nullptr;
-    QRadioButton* RBRare = nullptr;
-    QRadioButton* RBUnique = nullptr;
+    // The card's values as the controls show them. What the window has no control for (the
+    // template) is the compiler's, once it is connected.
+    CardAttributes Attributes() const;
+    // Shows the values; each control that changes passes its value to the compiler as an edit
+    // would. The template is left alone.
+    void ShowAttributes(const CardAttributes& attributes);
+    // The "show composed" box.
+    void SetShowCompiled(bool show);
 
 signals:
     // The search button of the game number, or Ctrl+F in it: the window that picks an ID.
@@ -56,6 +51,20 @@ private:
     CardComposer* compiler_ = nullptr;
     bool shrinked_ = false;
     QList<QGroupBox*> groups_;
+    QCheckBox* showCompiled_ = nullptr;
+    QLineEdit* gameName_ = nullptr;
+    QLineEdit* gameName2_ = nullptr;
+    QCheckBox* centerGameName_ = nullptr;
+    QLineEdit* gameNumber_ = nullptr;
+    QLineEdit* setName_ = nullptr;
+    QSpinBox* cardNumber_ = nullptr;
+    QCheckBox* captionLight_ = nullptr;
+    QCheckBox* frameLight_ = nullptr;
+    QCheckBox* setLight_ = nullptr;
+    QCheckBox* cardNumberLight_ = nullptr;
+    QRadioButton* common_ = nullptr;
+    QRadioButton* rare_ = nullptr;
+    QRadioButton* unique_ = nullptr;
 };
 
 }  // namespace kw

@@ -2,43 +2,47 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/DialogButtonRow.h"
+
 namespace kw {
 
-FilterValueDialog::FilterValueDialog(QWidget* owner, Mode mode, const QString& filterCaption)
-    : QDialog(owner), mode_(mode) {
+FilterValueDialog::FilterValueDialog(QWidget* owner, FilterParameter parameter,
+                                     const QString& filterCaption)
+    : QDialog(owner), parameter_(parameter) {
     setWindowTitle(QStringLiteral("Фильтр: ") + filterCaption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     label1_ = new QLabel(this);
-    SliderValue = new QSlider(Qt::Horizontal, this);
-    SliderValue->setObjectName(QStringLiteral("SliderValue"));
-    SliderValue->setTickPosition(QSlider::TicksBothSides);
-    SliderValue->setTickInterval(5);
-    SliderValue->setMinimumWidth(240);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("SliderValue"));
+    slider_->setTickPosition(QSlider::TicksBothSides);
+    slider_->setTickInterval(5);
+    slider_->setMinimumWidth(240);
     auto* column = new QVBoxLayout(this);
     column->addWidget(label1_);
-    column->addWidget(SliderValue);
-    column->addWidget(buttons);
+    column->addWidget(slider_);
+    column->addWidget(NewDialogButtonRow(this));
     column->setSizeConstraint(QLayout::SetFixedSize);
-    connect(SliderValue, &QSlider::valueChanged, this, &FilterValueDialog::UpdateLabel);
+    connect(slider_, &QSlider::valueChanged, this, &FilterValueDialog::UpdateLabel);
     // Nothing is remembered between uses: every dialog starts at the default.
-    if (mode_ == Radius) {
-        SliderValue->setRange(0, 50);
-        SliderValue->setValue(10);
+    if (AsksRadius()) {
+        slider_->setRange(0, 50);
+        slider_->setValue(10);
     } else {
-        SliderValue->setRange(1, 50);
-        SliderValue->setValue(5);
+        slider_->setRange(1, 50);
+        slider_->setValue(5);
     }
     UpdateLabel();
+}
+
+float FilterValueDialog::Radius() const {
+    return static_cast<float>(slider_->value()) / 10.0f;
+}
+
+int FilterValueDialog::SamplingBox() const {
+    return slider_->value();
 }
 
 void FilterValueDialog::showEvent(QShowEvent* event) {
@@ -47,8 +51,8 @@ void FilterValueDialog::showEvent(QShowEvent* event) {
 }
 
 void FilterValueDialog::UpdateLabel() {
-    const int position = SliderValue->value();
-    label1_->setText(mode_ == Radius
+    const int position = slider_->value();
+    label1_->setText(AsksRadius()
                          ? QStringLiteral("Радиус (%1.%2):").arg(position / 10).arg(position % 10)
                          : QStringLiteral("Радиус (%1):").arg(position));
 }

@@ -1,17 +1,14 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QWheelEvent>
 
 #include "app/AboutDialog.h"
@@ -285,27 +282,27 @@ void MainWindow::OnCardClicked(int x, int y) {
 }
 
 void MainWindow::CycleCardAttribute(int x, int y) {
-    CardPropertiesWindow& p = *properties_;
+    CardAttributes a = properties_->Attributes();
     switch (CardClickRegion(x, y)) {
         case CardRegion::CardType:
-            (p.RBCommon->isChecked() ? p.RBRare
-             : p.RBRare->isChecked() ? p.RBUnique
-                                     : p.RBCommon)
-                ->setChecked(true);
+            a.CardType = a.CardType == CardKind::Common ? CardKind::Rare
+                         : a.CardType == CardKind::Rare ? CardKind::Unique
+                                                        : CardKind::Common;
             break;
         case CardRegion::Caption:
-            p.CBLightHeader->toggle();
+            a.CaptionLight = !a.CaptionLight;
             break;
         case CardRegion::SetName:
-            p.CBLightSetName->toggle();
+            a.SetLight = !a.SetLight;
             break;
         case CardRegion::CardNumber:
-            p.CBLightCardNumber->toggle();
+            a.CardNumberLight = !a.CardNumberLight;
             break;
         case CardRegion::Frame:
-            p.CBLightFrame->toggle();
+            a.FrameLight = !a.FrameLight;
             break;
     }
+    properties_->ShowAttributes(a);
 }
 
 void MainWindow::PictureDoubleClick(QPoint cursor) {
@@ -430,7 +427,9 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     }
     shownOnce_ = true;
-    properties_->SpinEditCardNumber->setValue(2);
+    CardAttributes start = properties_->Attributes();
+    start.CardNumber = 2;
+    properties_->ShowAttributes(start);
     LoadSettings();
     if (settingsFailed_) {
         return;

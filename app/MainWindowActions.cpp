@@ -1,16 +1,12 @@
 // The main window's action list, its menus and the commands behind them.
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QSlider>
-#include <QToolButton>
 
 #include "app/AboutDialog.h"
 #include "app/BrightContrastDialog.h"
@@ -23,7 +19,6 @@
 #include "app/QtBitmap.h"
 #include "app/ResizeDialog.h"
 #include "app/SaveJpegDialog.h"
-#include "app/SizeField.h"
 #include "app/WindowAction.h"
 #include "codecs/BmpCodec.h"
 #include "editing/FilterCommands.h"
@@ -280,24 +275,20 @@ void MainWindow::PastePicture() {
 }
 
 void MainWindow::ResizePicture() {
-    ResizeDialog dialog(this);
-    dialog.FrameOneSizeHeight->SetBase(engine_.Current().Height());
-    dialog.FrameOneSizeWidth->SetBase(engine_.Current().Width());
-    dialog.ComboBoxMethod->setCurrentIndex(resizeMethod_);
-    dialog.SpeedButtonLink->setChecked(resizeLinked_);
+    ResizeDialog dialog(this, {engine_.Current().Width(), engine_.Current().Height(), resizeMethod_,
+                               resizeLinked_});
     const bool ok = dialog.exec() == QDialog::Accepted;
-    resizeMethod_ = dialog.ComboBoxMethod->currentIndex();
-    resizeLinked_ = dialog.SpeedButtonLink->isChecked();
+    const ResizeRequest request = dialog.Request();
+    resizeMethod_ = request.Method;
+    resizeLinked_ = request.Linked;
     if (!ok) {
         return;
     }
-    const int width = dialog.FrameOneSizeWidth->GetPoints();
-    const int height = dialog.FrameOneSizeHeight->GetPoints();
-    if (width < 1 || height < 1) {
+    if (request.Width < 1 || request.Height < 1) {
         throw Error("Размер рисунка должен быть не меньше 1 x 1 точки.");
     }
     BusyTask busy(this, QStringLiteral("Изменение размера..."));
-    engine_.ResizeTo(width, height, false, resizeMethod_, busy.Control());
+    engine_.ResizeTo(request.Width, request.Height, false, resizeMethod_, busy.Control());
     UpdateTitle();
 }
 
@@ -324,16 +315,15 @@ void MainWindow::GrowPicture() {
 }
 
 void MainWindow::AdjustBrightnessContrast() {
-    BrightContrastDialog dialog(this, [this](const Bitmap24& picture) { ShowInView(picture); });
     // Whatever happens, the picture area shows the working picture again afterwards.
     struct ShowCurrentAgain {
         PictureHistory& engine;
         ~ShowCurrentAgain() { engine.NotifyOwner(0); }
     } showCurrentAgain{engine_};
-    dialog.SetPicture(engine_.Current());
-    dialog.CheckBoxPreview->setChecked(brCrPreview_);
+    BrightContrastDialog dialog(this, engine_.Current(), brCrPreview_,
+                                [this](const Bitmap24& picture) { ShowInView(picture); });
     const bool ok = dialog.exec() == QDialog::Accepted;
-    brCrPreview_ = dialog.CheckBoxPreview->isChecked();
+    brCrPreview_ = dialog.Chosen().Preview;
     if (ok) {
         engine_.PushPicture(dialog.Adjusted());
     }
@@ -353,18 +343,14 @@ void MainWindow::RunFilterCommand(const FilterEntry& entry) {
     std::unique_ptr<KernelFilter> filter = entry.make();
     const QString caption = Utf8(entry.caption);
     if (entry.parameter != FilterParameter::None) {
-        const bool radius = entry.parameter == FilterParameter::Radius;
-        FilterValueDialog dialog(this, radius ? FilterValueDialog::Radius : FilterValueDialog::Box,
-                                 caption);
+        FilterValueDialog dialog(this, entry.parameter, caption);
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        const int position = dialog.SliderValue->value();
-        if (radius) {
-            static_cast<GaussianFilterBase&>(*filter).SetRadius(static_cast<float>(position) /
-                                                                10.0f);
+        if (entry.parameter == FilterParameter::Radius) {
+            static_cast<GaussianFilterBase&>(*filter).SetRadius(dialog.Radius());
         } else {
-            static_cast<PlainFilter&>(*filter).SetSamplingBox(position);
+            static_cast<PlainFilter&>(*filter).SetSamplingBox(dialog.SamplingBox());
         }
     }
     BusyTask busy(this, QStringLiteral("Фильтр: ") + caption);

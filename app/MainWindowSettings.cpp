@@ -2,12 +2,8 @@
 // at the close request and when the window is destroyed.
 #include <algorithm>
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
@@ -35,6 +31,10 @@ std::string Utf8(const QString& text) {
 
 std::string FromCp1251(const std::string& text) {
     return cp1251::ToUtf8(text);
+}
+
+std::string ToCp1251(const std::string& text) {
+    return cp1251::FromUtf8(text);
 }
 
 CardKind CardTypeOf(int value) {
@@ -91,37 +91,28 @@ void MainWindow::LoadSettings() {
     currentShortcuts_.ApplyTo(actionPointers_);
 }
 
-// The card attributes go in through the card properties window's fields, whose handlers pass
-// them on to the card; the card is composed once at the end.
+// The card attributes go in through the card properties window, whose controls pass them on
+// to the card; the card is composed once at the end.
 void MainWindow::LoadProperties(const IniDocument& ini) {
     CardComposer& compiler = card_->Compiler();
     CardPropertiesWindow& p = *properties_;
     compiler.BeginUpdate();
     compiler.SetTemplateIndex(Read(ini, Properties::TemplateIndex));
     p.move(Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop));
-    p.EditGameName1->setText(Text(ini, Properties::GameName1));
-    p.EditGameName2->setText(Text(ini, Properties::GameName2));
-    p.EditSetName->setText(Text(ini, Properties::SetName));
-    p.SpinEditCardNumber->setValue(Read(ini, Properties::CardNumber));
-    p.CBCompiled->setChecked(Read(ini, Properties::ShowCompiled));
-    p.CBLightSetName->setChecked(Read(ini, Properties::SetNameLight));
-    p.CBLightCardNumber->setChecked(Read(ini, Properties::CardNumberLight));
-    p.CBLightFrame->setChecked(Read(ini, Properties::FrameLight));
-    p.CBLightHeader->setChecked(Read(ini, Properties::HeaderLight));
-    p.CBCenterName->setChecked(Read(ini, Properties::GameNameCentered));
-    p.EditGameNumber->setText(Text(ini, Properties::GameNumber));
-    compiler.SetCardType(CardTypeOf(Read(ini, Properties::CardType)));
-    switch (compiler.CardType()) {
-        case CardKind::Common:
-            p.RBCommon->setChecked(true);
-            break;
-        case CardKind::Rare:
-            p.RBRare->setChecked(true);
-            break;
-        case CardKind::Unique:
-            p.RBUnique->setChecked(true);
-            break;
-    }
+    CardAttributes a = p.Attributes();
+    a.GameName = ToCp1251(Read(ini, Properties::GameName1));
+    a.GameName2 = ToCp1251(Read(ini, Properties::GameName2));
+    a.SetName = ToCp1251(Read(ini, Properties::SetName));
+    a.CardNumber = Read(ini, Properties::CardNumber);
+    a.SetLight = Read(ini, Properties::SetNameLight);
+    a.CardNumberLight = Read(ini, Properties::CardNumberLight);
+    a.FrameLight = Read(ini, Properties::FrameLight);
+    a.CaptionLight = Read(ini, Properties::HeaderLight);
+    a.CenterGameName = Read(ini, Properties::GameNameCentered);
+    a.GameNumber = ToCp1251(Read(ini, Properties::GameNumber));
+    a.CardType = CardTypeOf(Read(ini, Properties::CardType));
+    p.ShowAttributes(a);
+    p.SetShowCompiled(Read(ini, Properties::ShowCompiled));
     p.SetShrinked(Read(ini, Properties::Shrinked));
     compiler.EndUpdate();
     compiler.Recompose();

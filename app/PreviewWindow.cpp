@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "app/KeepInSettings.h"
 #include "app/QtBitmap.h"
-#include "settings/IniFile.h"
+#include "settings/IniDocument.h"
 #include "settings/SettingsKeys.h"
-#include "settings/SettingsPath.h"
 
 namespace kw {
 
@@ -22,17 +22,10 @@ PreviewWindow::PreviewWindow(QWidget* owner)
 }
 
 PreviewWindow::~PreviewWindow() {
-    try {
-        IniFile file(SettingsPath());
-        if (file.Exists()) {
-            file.Update([this](IniDocument& ini) {
-                settings::Write(ini, settings::Preview::Left, x());
-                settings::Write(ini, settings::Preview::Top, y());
-            });
-        }
-    } catch (...) {
-        // Ending the program: a place that cannot be written is simply not kept.
-    }
+    KeepInSettings([this](IniDocument& ini) {
+        settings::Write(ini, settings::Preview::Left, x());
+        settings::Write(ini, settings::Preview::Top, y());
+    });
 }
 
 void PreviewWindow::SetPicture(const Bitmap24& card) {

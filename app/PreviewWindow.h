@@ -16,7 +16,6 @@ public:
     ~PreviewWindow() override;
 
     void SetPicture(const Bitmap24& card);
-    QLabel* ImagePreview() const { return imagePreview_; }
 
 signals:
     // Queued: Ctrl + left button at a card pixel, and the right button released at a screen point.

@@ -2,83 +2,78 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
 
+#include "app/DialogButtonRow.h"
 #include "app/SizeField.h"
 
 namespace kw {
 
-ResizeDialog::ResizeDialog(QWidget* owner) : QDialog(owner) {
+ResizeDialog::ResizeDialog(QWidget* owner, const ResizeRequest& start) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Размер рисунка"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    FrameOneSizeWidth = new SizeField(this);
-    FrameOneSizeWidth->setObjectName(QStringLiteral("FrameOneSizeWidth"));
-    FrameOneSizeWidth->SetTabIndex(0);
-    FrameOneSizeHeight = new SizeField(this);
-    FrameOneSizeHeight->setObjectName(QStringLiteral("FrameOneSizeHeight"));
-    FrameOneSizeHeight->SetTabIndex(1);
-    FrameOneSizeWidth->SetPartner(FrameOneSizeHeight);
-    FrameOneSizeHeight->SetPartner(FrameOneSizeWidth);
+    // Created in tab order: the width and its unit, then the height and its unit.
+    widthField_ = new SizeField(this);
+    widthField_->setObjectName(QStringLiteral("FrameOneSizeWidth"));
+    widthField_->SetTabIndex(0);
+    heightField_ = new SizeField(this);
+    heightField_->setObjectName(QStringLiteral("FrameOneSizeHeight"));
+    heightField_->SetTabIndex(1);
+    widthField_->SetPartner(heightField_);
+    heightField_->SetPartner(widthField_);
+    heightField_->SetBase(start.Height);
+    widthField_->SetBase(start.Width);
 
-    SpeedButtonLink = new QToolButton(this);
-    SpeedButtonLink->setObjectName(QStringLiteral("SpeedButtonLink"));
-    SpeedButtonLink->setCheckable(true);
-    SpeedButtonLink->setChecked(true);
-    SpeedButtonLink->setText(QStringLiteral("🔗"));
-    SpeedButtonLink->setToolTip(QStringLiteral("Сохранять пропорции"));
-    SpeedButtonLink->setFocusPolicy(Qt::NoFocus);
-    connect(SpeedButtonLink, &QToolButton::clicked, this, &ResizeDialog::SpeedButtonLinkClick);
+    linkButton_ = new QToolButton(this);
+    linkButton_->setObjectName(QStringLiteral("SpeedButtonLink"));
+    linkButton_->setCheckable(true);
+    linkButton_->setChecked(start.Linked);
+    linkButton_->setText(QStringLiteral("🔗"));
+    linkButton_->setToolTip(QStringLiteral("Сохранять пропорции"));
+    linkButton_->setFocusPolicy(Qt::NoFocus);
+    connect(linkButton_, &QToolButton::clicked, this, &ResizeDialog::LinkClick);
 
-    ComboBoxMethod = new QComboBox(this);
-    ComboBoxMethod->setObjectName(QStringLiteral("ComboBoxMethod"));
+    methodBox_ = new QComboBox(this);
+    methodBox_->setObjectName(QStringLiteral("ComboBoxMethod"));
     // The order is the resize method numbers 0..9.
-    ComboBoxMethod->addItems({QStringLiteral("Box"), QStringLiteral("Triangle"),
-                              QStringLiteral("Hermite"), QStringLiteral("Bell"),
-                              QStringLiteral("B-Spline"), QStringLiteral("Lanczos3"),
-                              QStringLiteral("Mitchell"), QStringLiteral("Nearest Neighbor"),
-                              QStringLiteral("Bilinear"), QStringLiteral("Bicubic")});
-    ComboBoxMethod->setCurrentIndex(5);
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("BitBtnOk"));
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("BitBtnCancel"));
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    methodBox_->addItems({QStringLiteral("Box"), QStringLiteral("Triangle"),
+                          QStringLiteral("Hermite"), QStringLiteral("Bell"),
+                          QStringLiteral("B-Spline"), QStringLiteral("Lanczos3"),
+                          QStringLiteral("Mitchell"), QStringLiteral("Nearest Neighbor"),
+                          QStringLiteral("Bilinear"), QStringLiteral("Bicubic")});
+    methodBox_->setCurrentIndex(start.Method);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Ширина:"), this), 0, 0);
-    grid->addWidget(FrameOneSizeWidth, 0, 1);
+    grid->addWidget(widthField_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Высота:"), this), 1, 0);
-    grid->addWidget(FrameOneSizeHeight, 1, 1);
-    grid->addWidget(SpeedButtonLink, 0, 2, 2, 1);
+    grid->addWidget(heightField_, 1, 1);
+    grid->addWidget(linkButton_, 0, 2, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Фильтр:"), this), 2, 0);
-    grid->addWidget(ComboBoxMethod, 2, 1, 1, 2);
-    grid->addWidget(buttons, 3, 0, 1, 3);
+    grid->addWidget(methodBox_, 2, 1, 1, 2);
+    grid->addWidget(NewDialogButtonRow(this), 3, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-    setTabOrder(FrameOneSizeWidth->SpinEdit, FrameOneSizeWidth->ComboBoxType);
-    setTabOrder(FrameOneSizeWidth->ComboBoxType, FrameOneSizeHeight->SpinEdit);
+}
+
+ResizeRequest ResizeDialog::Request() const {
+    return {widthField_->GetPoints(), heightField_->GetPoints(), methodBox_->currentIndex(),
+            linkButton_->isChecked()};
 }
 
 void ResizeDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (SpeedButtonLink->isChecked()) {
-        SpeedButtonLinkClick();  // the frames learn the link state
+    if (linkButton_->isChecked()) {
+        LinkClick();  // the frames learn the link state
     }
-    FrameOneSizeWidth->SpinEdit->setFocus();
-    FrameOneSizeWidth->SpinEdit->selectAll();
+    widthField_->SelectValue();
 }
 
-void ResizeDialog::SpeedButtonLinkClick() {
-    const bool down = SpeedButtonLink->isChecked();
-    FrameOneSizeHeight->SetLinked(down);
-    FrameOneSizeWidth->SetLinked(down);
+void ResizeDialog::LinkClick() {
+    const bool down = linkButton_->isChecked();
+    heightField_->SetLinked(down);
+    widthField_->SetLinked(down);
 }
 
 }  // namespace kw

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "app/ResizeRequest.h"
+
 class QComboBox;
 class QToolButton;
 
@@ -14,18 +16,22 @@ class SizeField;
 class ResizeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ResizeDialog(QWidget* owner);
+    ResizeDialog(QWidget* owner, const ResizeRequest& start);
 
-    SizeField* FrameOneSizeWidth = nullptr;
-    SizeField* FrameOneSizeHeight = nullptr;
-    QToolButton* SpeedButtonLink = nullptr;
-    QComboBox* ComboBoxMethod = nullptr;
+    // What the dialog shows now: each size in pixels by the unit in force, the method and the
+    // link. The caller keeps the method and the link even when the dialog is cancelled.
+    ResizeRequest Request() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void SpeedButtonLinkClick();
+    void LinkClick();
+
+    SizeField* widthField_ = nullptr;
+    SizeField* heightField_ = nullptr;
+    QToolButton* linkButton_ = nullptr;
+    QComboBox* methodBox_ = nullptr;
 };
 
 }  // namespace kw

@@ -6,10 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/DialogButtonRow.h"
+#include "app/KeepInSettings.h"
 #include "app/QtBitmap.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
@@ -66,13 +67,6 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
     editComment_->setMaxLength(255);
     editComment_->setValidator(new Cp1251Validator(editComment_));
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* grid = new QGridLayout(this);
     grid->addWidget(imageSource_->parentWidget(), 0, 0);
     grid->addWidget(arrow, 0, 1, Qt::AlignCenter);
@@ -83,7 +77,7 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Комментарий (сохранится в файле):"), this), 3, 0, 1,
                     3);
     grid->addWidget(editComment_, 4, 0, 1, 3);
-    grid->addWidget(buttons, 5, 0, 1, 3);
+    grid->addWidget(NewDialogButtonRow(this), 5, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(trackBarCompression_, &QSlider::valueChanged, this, [this] {
@@ -101,17 +95,10 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
 }
 
 SaveJpegDialog::~SaveJpegDialog() {
-    try {
-        IniFile file(SettingsPath());
-        if (file.Exists()) {
-            file.Update([this](IniDocument& ini) {
-                settings::Write(ini, settings::Jpeg::Compression, Quality());
-                settings::Write(ini, settings::Jpeg::Comment, editComment_->text().toStdString());
-            });
-        }
-    } catch (...) {
-        // Ending the program: values that cannot be written are simply not kept.
-    }
+    KeepInSettings([this](IniDocument& ini) {
+        settings::Write(ini, settings::Jpeg::Compression, Quality());
+        settings::Write(ini, settings::Jpeg::Comment, editComment_->text().toStdString());
+    });
 }
 
 void SaveJpegDialog::SetCard(const Bitmap24& card) {

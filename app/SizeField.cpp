@@ -9,22 +9,22 @@
 namespace kw {
 
 SizeField::SizeField(QWidget* parent) : QWidget(parent) {
-    SpinEdit = new QDoubleSpinBox(this);
-    SpinEdit->setObjectName(QStringLiteral("SpinEdit"));
-    SpinEdit->setDecimals(onesize::kPointLimits.decimals);
-    SpinEdit->setRange(onesize::kPointLimits.minimum, onesize::kPointLimits.maximum);
-    SpinEdit->setValue(1);
-    SpinEdit->setKeyboardTracking(true);
-    ComboBoxType = new QComboBox(this);
-    ComboBoxType->setObjectName(QStringLiteral("ComboBoxType"));
-    ComboBoxType->addItems({QStringLiteral("точки"), QStringLiteral("%")});
+    valueEdit_ = new QDoubleSpinBox(this);
+    valueEdit_->setObjectName(QStringLiteral("SpinEdit"));
+    valueEdit_->setDecimals(onesize::kPointLimits.decimals);
+    valueEdit_->setRange(onesize::kPointLimits.minimum, onesize::kPointLimits.maximum);
+    valueEdit_->setValue(1);
+    valueEdit_->setKeyboardTracking(true);
+    unitBox_ = new QComboBox(this);
+    unitBox_->setObjectName(QStringLiteral("ComboBoxType"));
+    unitBox_->addItems({QStringLiteral("точки"), QStringLiteral("%")});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(SpinEdit, 1);
-    row->addWidget(ComboBoxType);
-    setFocusProxy(SpinEdit);
-    connect(SpinEdit, &QDoubleSpinBox::valueChanged, this, &SizeField::SpinEditChange);
-    connect(ComboBoxType, &QComboBox::currentIndexChanged, this, &SizeField::ComboBoxTypeChange);
+    row->addWidget(valueEdit_, 1);
+    row->addWidget(unitBox_);
+    setFocusProxy(valueEdit_);
+    connect(valueEdit_, &QDoubleSpinBox::valueChanged, this, &SizeField::ValueChange);
+    connect(unitBox_, &QComboBox::currentIndexChanged, this, &SizeField::UnitChange);
 }
 
 void SizeField::SetBase(int pixels) {
@@ -33,22 +33,22 @@ void SizeField::SetBase(int pixels) {
 }
 
 int SizeField::GetPoints() const {
-    return onesize::PointsOf(SpinEdit->value(), ComboBoxType->currentIndex(), base_);
+    return onesize::PointsOf(valueEdit_->value(), unitBox_->currentIndex(), base_);
 }
 
 double SizeField::GetPercent() const {
     // Text being typed that does not read as a number counts as 100 %.
-    QString text = SpinEdit->cleanText();
+    QString text = valueEdit_->cleanText();
     int pos = 0;
     std::optional<double> value;
-    if (SpinEdit->validate(text, pos) == QValidator::Acceptable) {
-        value = SpinEdit->valueFromText(text);
+    if (valueEdit_->validate(text, pos) == QValidator::Acceptable) {
+        value = valueEdit_->valueFromText(text);
     }
     return onesize::PercentOf(value, unitIndex_, base_);
 }
 
 void SizeField::SetPercent(double percent) {
-    SpinEdit->setValue(onesize::ValueFor(percent, ComboBoxType->currentIndex(), base_));
+    valueEdit_->setValue(onesize::ValueFor(percent, unitBox_->currentIndex(), base_));
 }
 
 void SizeField::SetLinked(bool linked) {
@@ -68,19 +68,24 @@ void SizeField::SyncPartner() {
     partner_->busy_ = false;
 }
 
-void SizeField::SpinEditChange() {
+void SizeField::SelectValue() {
+    valueEdit_->setFocus();
+    valueEdit_->selectAll();
+}
+
+void SizeField::ValueChange() {
     if (!busy_ && linked_) {
         SyncPartner();
     }
 }
 
 // A unit change shows the same size in the new unit; it is not passed on to the partner.
-void SizeField::ComboBoxTypeChange(int index) {
+void SizeField::UnitChange(int index) {
     busy_ = true;
     const double percent = GetPercent();
     const onesize::Limits limits = onesize::LimitsOf(index);
-    SpinEdit->setDecimals(limits.decimals);
-    SpinEdit->setRange(limits.minimum, limits.maximum);
+    valueEdit_->setDecimals(limits.decimals);
+    valueEdit_->setRange(limits.minimum, limits.maximum);
     unitIndex_ = index;
     SetPercent(percent);
     busy_ = false;

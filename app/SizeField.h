@@ -28,14 +28,15 @@ public:
     // The frame's place in the dialog's tab order.
     void SetTabIndex(int index) { tabIndex_ = index; }
     void SyncPartner();
-
-    QDoubleSpinBox* SpinEdit = nullptr;
-    QComboBox* ComboBoxType = nullptr;
+    // Focuses the value with all its text selected, ready to be typed over.
+    void SelectValue();
 
 private:
-    void SpinEditChange();
-    void ComboBoxTypeChange(int index);
+    void ValueChange();
+    void UnitChange(int index);
 
+    QDoubleSpinBox* valueEdit_ = nullptr;
+    QComboBox* unitBox_ = nullptr;
     int base_ = 0;
     int unitIndex_ = 0;
     bool linked_ = false;

@@ -18,16 +18,17 @@ public:
 
     // Called by the main window when the program ends; from then on the window may close.
     void AllowClose() { closing_ = true; }
-    // The area below the caption bar, where subclasses put their controls.
-    QWidget* Client() const { return client_; }
-    QToolButton* CloseButton() const { return speedButtonFormClose_; }
-    QToolButton* AddCaptionButton(const QString& text, const QString& toolTip);
 
 signals:
     // Queued to the main window, which closes the program after its close query.
     void CloseProgramRequested();
 
 protected:
+    // The area below the caption bar, where subclasses put their controls.
+    QWidget* Client() const { return client_; }
+    QToolButton* CloseButton() const { return speedButtonFormClose_; }
+    QToolButton* AddCaptionButton(const QString& text, const QString& toolTip);
+
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,10 +9,12 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
+#include "app/AboutDialog.h"
 #include "app/BrightContrastDialog.h"
 #include "app/CardWidget.h"
 #include "app/FilterValueDialog.h"
@@ -35,30 +39,44 @@ protected:
     QSize PictureSize() {
         return {form.History().Current().Width(), form.History().Current().Height()};
     }
-    static void Type(QDoubleSpinBox* spin, const QString& text) {
-        spin->selectAll();
-        QTest::keyClicks(spin, text);
-    }
 
     MainWindow form;
+};
+
+// The controls of one size field of the resize dialog, found by name.
+struct SizeControls {
+    explicit SizeControls(QWidget* field)
+        : value(field->findChild<QDoubleSpinBox*>(QStringLiteral("SpinEdit"))),
+          unit(field->findChild<QComboBox*>(QStringLiteral("ComboBoxType"))) {}
+    SizeControls(QWidget* dialog, const char* field)
+        : SizeControls(dialog->findChild<SizeField*>(QString::fromLatin1(field))) {}
+
+    void Type(const QString& text) const {
+        value->selectAll();
+        QTest::keyClicks(value, text);
+    }
+
+    QDoubleSpinBox* value;
+    QComboBox* unit;
 };
 
 TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
     test::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<ResizeDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        SizeField& width = *dialog->FrameOneSizeWidth;
-        SizeField& height = *dialog->FrameOneSizeHeight;
-        EXPECT_EQ(width.SpinEdit->value(), 400);
-        EXPECT_EQ(dialog->ComboBoxMethod->currentText(), QStringLiteral("Lanczos3"));
-        Type(width.SpinEdit, QStringLiteral("200"));
-        EXPECT_EQ(height.SpinEdit->value(), 150);
-        width.ComboBoxType->setCurrentIndex(1);  // "%"
-        EXPECT_EQ(width.SpinEdit->text(), QLocale().toString(50.0, 'f', 2));
-        EXPECT_EQ(height.SpinEdit->value(), 150);
-        Type(width.SpinEdit, QStringLiteral("25"));
-        EXPECT_EQ(height.SpinEdit->value(), 75);
-        dialog->ComboBoxMethod->setCurrentIndex(8);  // "Bilinear"
+        const SizeControls width(dialog, "FrameOneSizeWidth");
+        const SizeControls height(dialog, "FrameOneSizeHeight");
+        auto* method = dialog->findChild<QComboBox*>(QStringLiteral("ComboBoxMethod"));
+        EXPECT_EQ(width.value->value(), 400);
+        EXPECT_EQ(method->currentText(), QStringLiteral("Lanczos3"));
+        width.Type(QStringLiteral("200"));
+        EXPECT_EQ(height.value->value(), 150);
+        width.unit->setCurrentIndex(1);  // "%"
+        EXPECT_EQ(width.value->text(), QLocale().toString(50.0, 'f', 2));
+        EXPECT_EQ(height.value->value(), 150);
+        width.Type(QStringLiteral("25"));
+        EXPECT_EQ(height.value->value(), 75);
+        method->setCurrentIndex(8);  // "Bilinear"
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     form.Action("ActionPictureResize")->trigger();
@@ -70,18 +88,20 @@ TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
     // Unlinked, the height in percent, then linked: the width takes the height's percentage.
     test::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<ResizeDialog*>(modal);
-        EXPECT_EQ(dialog->ComboBoxMethod->currentIndex(), 8);  // remembered
-        SizeField& width = *dialog->FrameOneSizeWidth;
-        SizeField& height = *dialog->FrameOneSizeHeight;
-        dialog->SpeedButtonLink->click();
-        EXPECT_FALSE(width.Linked());
-        Type(width.SpinEdit, QStringLiteral("30"));
-        EXPECT_EQ(height.SpinEdit->value(), 75);
-        height.ComboBoxType->setCurrentIndex(1);
-        Type(height.SpinEdit, QStringLiteral("200"));
-        dialog->SpeedButtonLink->click();
-        EXPECT_EQ(width.SpinEdit->value(), 200);
-        EXPECT_EQ(height.GetPoints(), 150);
+        EXPECT_EQ(dialog->Request().Method, 8);  // remembered
+        auto* widthField = dialog->findChild<SizeField*>(QStringLiteral("FrameOneSizeWidth"));
+        const SizeControls width(widthField);
+        const SizeControls height(dialog, "FrameOneSizeHeight");
+        auto* link = dialog->findChild<QToolButton*>(QStringLiteral("SpeedButtonLink"));
+        link->click();
+        EXPECT_FALSE(widthField->Linked());
+        width.Type(QStringLiteral("30"));
+        EXPECT_EQ(height.value->value(), 75);
+        height.unit->setCurrentIndex(1);
+        height.Type(QStringLiteral("200"));
+        link->click();
+        EXPECT_EQ(width.value->value(), 200);
+        EXPECT_EQ(dialog->Request().Height, 150);
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     form.Action("ActionPictureResize")->trigger();
@@ -92,14 +112,15 @@ TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
 
 TEST(FrameOneSize, PercentRoundsHalvesToEvenPixels) {
     SizeField frame(nullptr);
+    const SizeControls controls(&frame);
     frame.SetBase(400);
-    frame.ComboBoxType->setCurrentIndex(1);
-    frame.SpinEdit->setValue(33.33);
+    controls.unit->setCurrentIndex(1);
+    controls.value->setValue(33.33);
     EXPECT_EQ(frame.GetPoints(), 133);
     frame.SetBase(3);
-    frame.SpinEdit->setValue(50);  // 1.5 pixels
+    controls.value->setValue(50);  // 1.5 pixels
     EXPECT_EQ(frame.GetPoints(), 2);
-    frame.SpinEdit->setValue(16.67);  // 0.5001
+    controls.value->setValue(16.67);  // 0.5001
     EXPECT_EQ(frame.GetPoints(), 1);
 }
 
@@ -117,8 +138,8 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
         test::OnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<BrightContrastDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->CheckBoxPreview->setChecked(c.preview);
-            dialog->SliderBrightness->setValue(50);  // +64
+            dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"))->setChecked(c.preview);
+            dialog->findChild<QSlider*>(QStringLiteral("SliderBrightness"))->setValue(50);  // +64
             QApplication::processEvents();
             sawPreview = form.ViewPicture().Row(0)[3 * 10] != blue;
             QTest::keyClick(dialog, c.ok ? Qt::Key_Return : Qt::Key_Escape);
@@ -148,8 +169,8 @@ TEST_F(Dialogs, FiltersRunAtOnceOrAfterTheirValue) {
         auto* dialog = qobject_cast<FilterValueDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Фильтр: Mosaic"));
-        EXPECT_EQ(dialog->SliderValue->value(), 5);
-        dialog->SliderValue->setValue(10);
+        EXPECT_EQ(dialog->SamplingBox(), 5);
+        dialog->findChild<QSlider*>(QStringLiteral("SliderValue"))->setValue(10);
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     form.Action("ActionUndo")->trigger();
@@ -162,12 +183,52 @@ TEST_F(Dialogs, FiltersRunAtOnceOrAfterTheirValue) {
 
     test::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<FilterValueDialog*>(modal);
-        EXPECT_EQ(dialog->SliderValue->value(), 10);  // radius 1.0 every time
+        EXPECT_EQ(dialog->Radius(), 1.0f);  // every time
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     form.Action("ActionFilterGaussianBlur")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(form.History().HistoryCount(), 2);
+}
+
+// Every dialog ends with the same row: "Готово", the default button, accepts and "Отмена"
+// rejects; the about box has no "Отмена".
+TEST_F(Dialogs, EveryDialogEndsWithTheSameButtonRow) {
+    struct Case {
+        std::unique_ptr<QDialog> dialog;
+        bool cancel;
+    };
+    Case cases[] = {
+        {std::make_unique<ResizeDialog>(&form, ResizeRequest{400, 300, 5, true}), true},
+        {std::make_unique<BrightContrastDialog>(&form, Bitmap24(4, 4), false,
+                                                [](const Bitmap24&) {}),
+         true},
+        {std::make_unique<FilterValueDialog>(&form, FilterParameter::Radius,
+                                             QStringLiteral("Blur")),
+         true},
+        {std::make_unique<SaveJpegDialog>(&form), true},
+        {std::make_unique<AboutDialog>(&form), false},
+    };
+    for (Case& c : cases) {
+        QDialog& dialog = *c.dialog;
+        SCOPED_TRACE(dialog.windowTitle().toStdString());
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtnOk"));
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("BitBtnCancel"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("Готово"));
+        EXPECT_TRUE(ok->isDefault());
+        ASSERT_EQ(cancel != nullptr, c.cancel);
+        if (cancel != nullptr) {
+            EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+            dialog.show();
+            cancel->click();
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        }
+        dialog.show();
+        ok->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 TEST_F(Dialogs, SaveCardWritesAJpegOfTheCard) {

@@ -4,13 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
-#include <QSpinBox>
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
@@ -55,12 +51,14 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
         form.resize(700, 500);
         form.move(30, 40);
         CardPropertiesWindow& p = form.CardProperties();
-        p.EditGameName1->setText(QStringLiteral("Ёжик"));
-        p.EditSetName->setText(QStringLiteral("SET1"));
-        p.SpinEditCardNumber->setValue(7);
-        p.CBLightFrame->setChecked(true);
-        p.RBUnique->setChecked(true);
-        p.EditGameNumber->setText(QStringLiteral("4711"));
+        CardAttributes a = p.Attributes();
+        a.GameName = "\xA8\xE6\xE8\xEA";  // "Ёжик"
+        a.SetName = "SET1";
+        a.CardNumber = 7;
+        a.FrameLight = true;
+        a.CardType = CardKind::Unique;
+        a.GameNumber = "4711";
+        p.ShowAttributes(a);
         p.SetShrinked(true);
         p.move(15, 25);
         form.Action("ActionSwitchTemplates")->trigger();
@@ -84,7 +82,7 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     EXPECT_EQ(c.CardNumber(), 7);
     EXPECT_TRUE(c.FrameLight());
     EXPECT_EQ(c.CardType(), CardKind::Unique);
-    EXPECT_TRUE(form.CardProperties().RBUnique->isChecked());
+    EXPECT_EQ(form.CardProperties().Attributes().CardType, CardKind::Unique);
     EXPECT_EQ(c.GameNumber(), "4711");
     EXPECT_EQ(c.TemplateIndex(), 1);
     EXPECT_TRUE(form.CardProperties().Shrinked());

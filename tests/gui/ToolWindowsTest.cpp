@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +27,10 @@ protected:
         QApplication::processEvents();
     }
     CardPropertiesWindow& Props() { return form.CardProperties(); }
+    template <typename Control>
+    Control* PropsControl(const char* name) {
+        return Props().findChild<Control*>(QString::fromLatin1(name));
+    }
     CardComposer& Compiler() { return form.Card().Compiler(); }
 
     MainWindow form;
@@ -36,61 +39,78 @@ protected:
 TEST_F(ToolWindows, CtrlClickRegionsOnTheCardAndInThePreview) {
     struct Case {
         QPoint point;
-        QCheckBox* CardPropertiesWindow::*box;
+        bool CardAttributes::*light;
     };
-    const Case cases[] = {{{60, 5}, &CardPropertiesWindow::CBLightHeader},
-                          {{30, 163}, &CardPropertiesWindow::CBLightSetName},
-                          {{100, 163}, &CardPropertiesWindow::CBLightCardNumber},
-                          {{3, 80}, &CardPropertiesWindow::CBLightFrame}};
+    const Case cases[] = {{{60, 5}, &CardAttributes::CaptionLight},
+                          {{30, 163}, &CardAttributes::SetLight},
+                          {{100, 163}, &CardAttributes::CardNumberLight},
+                          {{3, 80}, &CardAttributes::FrameLight}};
+    auto* preview = form.Preview().findChild<QLabel*>(QStringLiteral("ImagePreview"));
+    ASSERT_NE(preview, nullptr);
     for (const Case& c : cases) {
-        QCheckBox* box = Props().*c.box;
-        const bool before = box->isChecked();
+        const bool before = Props().Attributes().*c.light;
         QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, c.point);
         QApplication::processEvents();
-        EXPECT_NE(box->isChecked(), before) << c.point.x() << "," << c.point.y();
-        QTest::mouseClick(form.Preview().ImagePreview(), Qt::LeftButton, Qt::ControlModifier,
-                          c.point);
+        EXPECT_NE(Props().Attributes().*c.light, before) << c.point.x() << "," << c.point.y();
+        QTest::mouseClick(preview, Qt::LeftButton, Qt::ControlModifier, c.point);
         QApplication::processEvents();
-        EXPECT_EQ(box->isChecked(), before) << "preview " << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(Props().Attributes().*c.light, before)
+            << "preview " << c.point.x() << "," << c.point.y();
     }
-    EXPECT_TRUE(Compiler().CaptionLight() == Props().CBLightHeader->isChecked());
+    EXPECT_TRUE(Compiler().CaptionLight() == Props().Attributes().CaptionLight);
     // The picture window cycles the card type.
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
     EXPECT_EQ(Compiler().CardType(), CardKind::Rare);
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
-    EXPECT_TRUE(Props().RBCommon->isChecked());
+    EXPECT_EQ(Props().Attributes().CardType, CardKind::Common);
     EXPECT_EQ(Compiler().CardType(), CardKind::Common);
 }
 
+// A Ctrl-click changes one attribute; a field being typed in keeps its cursor and undo steps.
+TEST_F(ToolWindows, CtrlClickLeavesTheTextFieldsAsTheyAre) {
+    auto* gameName = PropsControl<QLineEdit>("EditGameName1");
+    gameName->setFocus();
+    QTest::keyClicks(gameName, QStringLiteral("Doom"));
+    gameName->setCursorPosition(2);
+    QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 5});
+    EXPECT_TRUE(Props().Attributes().CaptionLight);
+    EXPECT_EQ(gameName->cursorPosition(), 2);
+    EXPECT_TRUE(gameName->isUndoAvailable());
+}
+
 TEST_F(ToolWindows, CodeFieldsTakeOnlyDigitsAndCapitals) {
-    Props().EditSetName->setFocus();
-    QTest::keyClicks(Props().EditSetName, QStringLiteral("ab-1"));
-    EXPECT_EQ(Props().EditSetName->text(), QStringLiteral("AB1"));
+    auto* setName = PropsControl<QLineEdit>("EditSetName");
+    setName->setFocus();
+    QTest::keyClicks(setName, QStringLiteral("ab-1"));
+    EXPECT_EQ(setName->text(), QStringLiteral("AB1"));
     EXPECT_EQ(Compiler().SetName(), "AB1");
-    Props().EditGameNumber->clear();
-    Props().EditGameNumber->insert(QStringLiteral("x y"));  // as a paste would
-    EXPECT_EQ(Props().EditGameNumber->text(), QStringLiteral("XY"));
+    auto* gameNumber = PropsControl<QLineEdit>("EditGameNumber");
+    gameNumber->clear();
+    gameNumber->insert(QStringLiteral("x y"));  // as a paste would
+    EXPECT_EQ(gameNumber->text(), QStringLiteral("XY"));
     EXPECT_EQ(Compiler().GameNumber(), "XY");
-    Props().SpinEditCardNumber->setValue(150);
-    EXPECT_EQ(Props().SpinEditCardNumber->value(), 99);
+    auto* cardNumber = PropsControl<QSpinBox>("SpinEditCardNumber");
+    cardNumber->setValue(150);
+    EXPECT_EQ(cardNumber->value(), 99);
     EXPECT_EQ(Compiler().CardNumber(), 99);
-    Props().EditGameName1->insert(QStringLiteral("Ёж"));
+    PropsControl<QLineEdit>("EditGameName1")->insert(QStringLiteral("Ёж"));
     EXPECT_EQ(Compiler().GameName(), "\xA8\xE6");
 }
 
 TEST_F(ToolWindows, CompactLayoutKeepsTheValues) {
-    Props().EditGameName1->setText(QStringLiteral("Doom"));
+    auto* gameName = PropsControl<QLineEdit>("EditGameName1");
+    gameName->setText(QStringLiteral("Doom"));
     auto* size = Props().findChild<QToolButton*>(QStringLiteral("SpeedButtonSize"));
     ASSERT_NE(size, nullptr);
     size->click();
     EXPECT_TRUE(Props().Shrinked());
     EXPECT_EQ(Props().height(), 52);
-    EXPECT_FALSE(Props().EditGameName1->isVisible());
-    EXPECT_TRUE(Props().CBCompiled->isVisible());
+    EXPECT_FALSE(gameName->isVisible());
+    EXPECT_TRUE(PropsControl<QCheckBox>("CBCompiled")->isVisible());
     size->click();
     EXPECT_EQ(Props().height(), 445);
-    EXPECT_EQ(Props().EditGameName1->text(), QStringLiteral("Doom"));
+    EXPECT_EQ(gameName->text(), QStringLiteral("Doom"));
 }
 
 TEST_F(ToolWindows, ClosingAToolWindowEndsTheProgramThroughTheMainWindow) {
