@@ -22,7 +22,6 @@ QImage ProgramImage() {
         }
     }
     CardComposer compiler;
-    compiler.BeginUpdate();
     CardAttributes a;
     a.GameName = "Kardwerk";
     a.CenterGameName = true;
@@ -30,7 +29,7 @@ QImage ProgramImage() {
     a.CardNumber = 1;
     a.CardType = CardKind::Unique;
     compiler.SetAttributes(a);
-    compiler.ComposeFrom(pattern);
+    compiler.Compose(pattern);
     return ToQImage(compiler.ComposedCard());
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/CardWidget.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
@@ -115,8 +116,8 @@ void CardPropertiesWindow::BuildControls() {
 
 template <typename F>
 void CardPropertiesWindow::WithCompiler(F&& f) {
-    if (compiler_ != nullptr) {
-        f(*compiler_);
+    if (card_ != nullptr) {
+        card_->ChangeAttributes(f);
     }
 }
 

@@ -10,15 +10,15 @@ class QSpinBox;
 
 namespace kw {
 
-class CardComposer;
+class CardWidget;
 
-// The card attributes window: every control passes its value straight to the card compiler.
+// The card attributes window: every control passes its value straight to the card.
 class CardPropertiesWindow : public ToolWindow {
     Q_OBJECT
 public:
     explicit CardPropertiesWindow(QWidget* owner);
 
-    void SetCompiler(CardComposer* compiler) { compiler_ = compiler; }
+    void SetCard(CardWidget* card) { card_ = card; }
     // Compact (only the "show composed" box) or full layout.
     void SetShrinked(bool shrinked);
     bool Shrinked() const { return shrinked_; }
@@ -53,7 +53,7 @@ private:
     template <typename F>
     void WithCompiler(F&& f);
 
-    CardComposer* compiler_ = nullptr;
+    CardWidget* card_ = nullptr;
     bool shrinked_ = false;
     QList<QGroupBox*> groups_;
 };

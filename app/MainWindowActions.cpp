@@ -195,7 +195,7 @@ QString MainWindow::SaveFolder() const {
 }
 
 void MainWindow::SaveCard() {
-    const CardComposer& compiler = card_->Compiler();
+    const CardComposer& compiler = card_->Composer();
     saveJpg_->SetCard(compiler.ComposedCard());
     if (saveJpg_->exec() != QDialog::Accepted) {
         return;
@@ -212,7 +212,7 @@ void MainWindow::SaveCard() {
 }
 
 void MainWindow::SaveCrop() {
-    const CardComposer& compiler = card_->Compiler();
+    const CardComposer& compiler = card_->Composer();
     const QString fileName =
         AskFileName(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить рисунок"),
                     QStringLiteral("Точечные рисунки (*.bmp)"), SaveFolder(),
@@ -248,11 +248,11 @@ void MainWindow::ResetPicture() {
 }
 
 void MainWindow::CopyCard() {
-    QApplication::clipboard()->setImage(ToQImage(card_->Compiler().ComposedCard()));
+    QApplication::clipboard()->setImage(ToQImage(card_->Composer().ComposedCard()));
 }
 
 void MainWindow::CopyCrop() {
-    QApplication::clipboard()->setImage(ToQImage(card_->Compiler().BitmapSource()));
+    QApplication::clipboard()->setImage(ToQImage(card_->Composer().BitmapSource()));
 }
 
 void MainWindow::PastePicture() {
@@ -375,7 +375,7 @@ void MainWindow::TogglePreview() {
     if (preview_->isVisible()) {
         preview_->hide();
     } else {
-        preview_->SetPicture(card_->Compiler().ComposedCard());
+        preview_->SetPicture(card_->Composer().ComposedCard());
         preview_->show();
         activateWindow();
     }
@@ -383,8 +383,8 @@ void MainWindow::TogglePreview() {
 }
 
 void MainWindow::SwitchTemplates() {
-    CardComposer& compiler = card_->Compiler();
-    compiler.SetTemplateIndex(compiler.TemplateIndex() == 0 ? 1 : 0);
+    card_->ChangeAttributes(
+        [](CardComposer& c) { c.SetTemplateIndex(c.TemplateIndex() == 0 ? 1 : 0); });
 }
 
 void MainWindow::ShowHelpContents() {

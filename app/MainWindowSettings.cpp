@@ -94,10 +94,11 @@ void MainWindow::LoadSettings() {
 // The card attributes go in through the card properties window's fields, whose handlers pass
 // them on to the card; the card is composed once at the end.
 void MainWindow::LoadProperties(const IniDocument& ini) {
-    CardComposer& compiler = card_->Compiler();
+    CardWidget& card = *card_;
     CardPropertiesWindow& p = *properties_;
-    compiler.BeginUpdate();
-    compiler.SetTemplateIndex(Read(ini, Properties::TemplateIndex));
+    card.BeginUpdate();
+    card.ChangeAttributes(
+        [&](CardComposer& c) { c.SetTemplateIndex(Read(ini, Properties::TemplateIndex)); });
     p.move(Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop));
     p.EditGameName1->setText(Text(ini, Properties::GameName1));
     p.EditGameName2->setText(Text(ini, Properties::GameName2));
@@ -110,8 +111,9 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
     p.CBLightHeader->setChecked(Read(ini, Properties::HeaderLight));
     p.CBCenterName->setChecked(Read(ini, Properties::GameNameCentered));
     p.EditGameNumber->setText(Text(ini, Properties::GameNumber));
-    compiler.SetCardType(CardTypeOf(Read(ini, Properties::CardType)));
-    switch (compiler.CardType()) {
+    card.ChangeAttributes(
+        [&](CardComposer& c) { c.SetCardType(CardTypeOf(Read(ini, Properties::CardType))); });
+    switch (card.Composer().CardType()) {
         case CardKind::Common:
             p.RBCommon->setChecked(true);
             break;
@@ -123,8 +125,8 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
             break;
     }
     p.SetShrinked(Read(ini, Properties::Shrinked));
-    compiler.EndUpdate();
-    compiler.Recompose();
+    card.EndUpdate();
+    card.Recompose();
     picturePath_ = Text(ini, Properties::PathPictures);
     pathGallery_ = Text(ini, Properties::PathGallery);
     pathSave_ = Text(ini, Properties::PathSave);
@@ -160,7 +162,7 @@ void MainWindow::SaveSettingsAtExit() {
     if (settingsFailed_ || !shownOnce_ || !file.Exists()) {
         return;
     }
-    const CardComposer& c = card_->Compiler();
+    const CardComposer& c = card_->Composer();
     const bool previewVisible = closeRequested_ ? previewVisibleAtClose_ : preview_->isVisible();
     file.Update([&](IniDocument& ini) {
         Write(ini, Window::Maximized, isMaximized());

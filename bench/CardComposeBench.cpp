@@ -3,6 +3,7 @@
 #include <random>
 
 #include "card/CardComposer.h"
+#include "card/CardPlacement.h"
 
 namespace {
 
@@ -17,13 +18,16 @@ kw::Bitmap24 Photo(int w, int h) {
     return bmp;
 }
 
-// One drag step: the card moves by a pixel and is composed again with every layer in use.
+// One drag step: the card moves by a pixel, the crop under it is taken and the card is composed
+// again with every layer in use.
 void BM_RecomposeOnDrag(benchmark::State& state) {
     const kw::Bitmap24 picture = Photo(800, 600);
     const kw::PictureSource source{&picture, 0, 0};
+    kw::CardPlacement placement;
+    placement.SetPictureBounds({0, 0, 800, 600});
+    placement.SetPicture(&source);
+    kw::Bitmap24 crop;
     kw::CardComposer compiler;
-    compiler.SetPictureBounds({0, 0, 800, 600});
-    compiler.SetImageSource(&source);
     compiler.SetShowCompiled(true);
     compiler.SetGameName("Half-Life");
     compiler.SetGameName2("Opposing Force");
@@ -34,7 +38,9 @@ void BM_RecomposeOnDrag(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 400;
-        compiler.MoveCardTo(step, step / 2);
+        placement.MoveTo(step, step / 2);
+        placement.Capture(crop);
+        compiler.Compose(crop);
         benchmark::DoNotOptimize(compiler.ComposedCard().Data());
     }
 }

@@ -13,9 +13,8 @@ bool ComposePlace(CardComposer& compiler, const Gallery& gallery, int index) {
     attributes.TemplateIndex = gallery.Params().TemplateIndex() == 1 ? 1 : 0;
     attributes.CardNumber = index + 1;
     attributes.SetName = gallery.Params().SetName();
-    compiler.BeginUpdate();
     compiler.SetAttributes(attributes);
-    compiler.ComposeFrom(card.Picture());
+    compiler.Compose(card.Picture());
     return true;
 }
 

@@ -145,9 +145,8 @@ TEST(GalleryView, ComposedPlaceCarriesTheGalleryAndPlaceAttributes) {
     a.SetName = "SET";
     a.CardNumber = 7;
     a.TemplateIndex = 1;
-    direct.BeginUpdate();
     direct.SetAttributes(a);
-    direct.ComposeFrom(gallery.Place(6).Picture());
+    direct.Compose(gallery.Place(6).Picture());
     EXPECT_TRUE(direct.ComposedCard().SamePixels(compiler.ComposedCard()));
 }
 

@@ -28,7 +28,7 @@ protected:
         QApplication::processEvents();
     }
     CardPropertiesWindow& Props() { return form.CardProperties(); }
-    CardComposer& Compiler() { return form.Card().Compiler(); }
+    const CardComposer& Compiler() { return form.Card().Composer(); }
 
     MainWindow form;
 };
