@@ -21,17 +21,16 @@ QImage ProgramImage() {
             p[2] = static_cast<uint8_t>(200 - y / 2);
         }
     }
-    CardComposer compiler;
-    compiler.BeginUpdate();
+    CardComposer composer;
     CardAttributes a;
     a.GameName = "Kardwerk";
     a.CenterGameName = true;
     a.SetName = "KW";
     a.CardNumber = 1;
     a.CardType = CardKind::Unique;
-    compiler.SetAttributes(a);
-    compiler.ComposeFrom(pattern);
-    return ToQImage(compiler.ComposedCard());
+    composer.SetAttributes(a);
+    composer.Compose(pattern);
+    return ToQImage(composer.ComposedCard());
 }
 
 QPixmap ProgramPicture() {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/CardWidget.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
@@ -130,32 +131,30 @@ void CardPropertiesWindow::BuildControls() {
 }
 
 template <typename F>
-void CardPropertiesWindow::WithCompiler(F&& f) {
-    if (compiler_ != nullptr) {
-        f(*compiler_);
+void CardPropertiesWindow::WithCard(F&& f) {
+    if (card_ != nullptr) {
+        card_->ChangeAttributes(f);
     }
 }
 
 void CardPropertiesWindow::ConnectHandlers() {
     connect(showCompiled_, &QCheckBox::toggled, this,
-            [this](bool on) { WithCompiler([on](CardComposer& c) { c.SetShowCompiled(on); }); });
+            [this](bool on) { WithCard([on](CardComposer& c) { c.SetShowCompiled(on); }); });
     connect(gameName_, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetGameName(Cp1251Text(gameName_)); });
+        WithCard([this](CardComposer& c) { c.SetGameName(Cp1251Text(gameName_)); });
     });
     connect(gameName2_, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetGameName2(Cp1251Text(gameName2_)); });
+        WithCard([this](CardComposer& c) { c.SetGameName2(Cp1251Text(gameName2_)); });
     });
     connect(centerGameName_, &QCheckBox::toggled, this,
-            [this](bool on) { WithCompiler([on](CardComposer& c) { c.SetCenterGameName(on); }); });
+            [this](bool on) { WithCard([on](CardComposer& c) { c.SetCenterGameName(on); }); });
     connect(gameNumber_, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetGameNumber(Cp1251Text(gameNumber_)); });
+        WithCard([this](CardComposer& c) { c.SetGameNumber(Cp1251Text(gameNumber_)); });
     });
-    connect(setName_, &QLineEdit::textChanged, this, [this] {
-        WithCompiler([this](CardComposer& c) { c.SetSetName(Cp1251Text(setName_)); });
-    });
-    connect(cardNumber_, &QSpinBox::valueChanged, this, [this](int value) {
-        WithCompiler([value](CardComposer& c) { c.SetCardNumber(value); });
-    });
+    connect(setName_, &QLineEdit::textChanged, this,
+            [this] { WithCard([this](CardComposer& c) { c.SetSetName(Cp1251Text(setName_)); }); });
+    connect(cardNumber_, &QSpinBox::valueChanged, this,
+            [this](int value) { WithCard([value](CardComposer& c) { c.SetCardNumber(value); }); });
     const std::pair<QCheckBox*, void (CardComposer::*)(bool)> lights[] = {
         {captionLight_, &CardComposer::SetCaptionLight},
         {frameLight_, &CardComposer::SetFrameLight},
@@ -164,7 +163,7 @@ void CardPropertiesWindow::ConnectHandlers() {
     };
     for (const auto& [box, setter] : lights) {
         connect(box, &QCheckBox::toggled, this, [this, setter = setter](bool on) {
-            WithCompiler([&](CardComposer& c) { (c.*setter)(on); });
+            WithCard([&](CardComposer& c) { (c.*setter)(on); });
         });
     }
     const std::pair<QRadioButton*, CardKind> types[] = {
@@ -172,14 +171,14 @@ void CardPropertiesWindow::ConnectHandlers() {
     for (const auto& [button, cardType] : types) {
         connect(button, &QRadioButton::toggled, this, [this, cardType = cardType](bool on) {
             if (on) {
-                WithCompiler([&](CardComposer& c) { c.SetCardType(cardType); });
+                WithCard([&](CardComposer& c) { c.SetCardType(cardType); });
             }
         });
     }
 }
 
 CardAttributes CardPropertiesWindow::Attributes() const {
-    CardAttributes a = compiler_ != nullptr ? compiler_->Attributes() : CardAttributes{};
+    CardAttributes a = card_ != nullptr ? card_->Composer().Attributes() : CardAttributes{};
     a.GameName = Cp1251Text(gameName_);
     a.GameName2 = Cp1251Text(gameName2_);
     a.CenterGameName = centerGameName_->isChecked();
@@ -217,8 +216,8 @@ void CardPropertiesWindow::SetShowCompiled(bool show) {
     showCompiled_->setChecked(show);
 }
 
-void CardPropertiesWindow::PushAllToCompiler() {
-    WithCompiler([this](CardComposer& c) {
+void CardPropertiesWindow::PushAllToCard() {
+    WithCard([this](CardComposer& c) {
         const CardAttributes a = Attributes();
         c.SetShowCompiled(showCompiled_->isChecked());
         c.SetAttributes(a);

@@ -11,25 +11,25 @@ class QSpinBox;
 
 namespace kw {
 
-class CardComposer;
+class CardWidget;
 
-// The card attributes window: every control passes its value straight to the card compiler.
+// The card attributes window: every control passes its value straight to the card.
 class CardPropertiesWindow : public ToolWindow {
     Q_OBJECT
 public:
     explicit CardPropertiesWindow(QWidget* owner);
 
-    void SetCompiler(CardComposer* compiler) { compiler_ = compiler; }
+    void SetCard(CardWidget* card) { card_ = card; }
     // Compact (only the "show composed" box) or full layout.
     void SetShrinked(bool shrinked);
     bool Shrinked() const { return shrinked_; }
-    // Passes every control's value to the compiler, once it is connected.
-    void PushAllToCompiler();
+    // Passes every control's value to the composer, once it is connected.
+    void PushAllToCard();
 
     // The card's values as the controls show them. What the window has no control for (the
-    // template) is the compiler's, once it is connected.
+    // template) is the composer's, once it is connected.
     CardAttributes Attributes() const;
-    // Shows the values; each control that changes passes its value to the compiler as an edit
+    // Shows the values; each control that changes passes its value to the composer as an edit
     // would. The template is left alone.
     void ShowAttributes(const CardAttributes& attributes);
     // The "show composed" box.
@@ -46,9 +46,9 @@ private:
     void BuildControls();
     void ConnectHandlers();
     template <typename F>
-    void WithCompiler(F&& f);
+    void WithCard(F&& f);
 
-    CardComposer* compiler_ = nullptr;
+    CardWidget* card_ = nullptr;
     bool shrinked_ = false;
     QList<QGroupBox*> groups_;
     QCheckBox* showCompiled_ = nullptr;

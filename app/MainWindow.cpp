@@ -82,10 +82,9 @@ void MainWindow::CreatePictureArea() {
 
     card_ = new CardWidget(scrollBox_->viewport());
     card_->hide();
-    CardComposer& compiler = card_->Compiler();
     imageSource_ = {&picture_, 0, 0};
-    compiler.SetImageSource(&imageSource_);
-    compiler.SetCenterGameName(false);
+    card_->SetImageSource(&imageSource_);
+    card_->ChangeAttributes([](CardComposer& c) { c.SetCenterGameName(false); });
     connect(card_, &CardWidget::CardComposed, this, &MainWindow::OnCardComposed);
     connect(card_, &CardWidget::CtrlClicked, this, &MainWindow::CycleCardAttribute);
     card_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -95,15 +94,15 @@ void MainWindow::CreatePictureArea() {
     connect(scrollBox_, &ScrollBox::Scrolled, this, &MainWindow::LayoutPicture);
     connect(scrollBox_, &ScrollBox::Resized, this, [this] {
         LayoutPicture();
-        card_->Compiler().Recompose();
+        card_->Recompose();
     });
     LayoutPicture();
 }
 
 void MainWindow::CreateToolWindows() {
     properties_ = new CardPropertiesWindow(this);
-    properties_->SetCompiler(&card_->Compiler());
-    properties_->PushAllToCompiler();
+    properties_->SetCard(card_);
+    properties_->PushAllToCard();
     preview_ = new PreviewWindow(this);
     preview_->move(160, 100);
     connect(preview_, &PreviewWindow::CardClick, this, &MainWindow::OnCardClicked);
@@ -179,7 +178,7 @@ void MainWindow::UpdateCardActions() {
     } else if (card_->isHidden()) {
         card_->show();
         if (previewWanted_) {
-            preview_->SetPicture(card_->Compiler().ComposedCard());
+            preview_->SetPicture(card_->Composer().ComposedCard());
             preview_->show();
         }
         activateWindow();
@@ -230,31 +229,31 @@ void MainWindow::LayoutPicture() {
     imageBackground_->move(left, top);
     imageSource_ = {&picture_, left, top};
 
-    CardComposer& compiler = card_->Compiler();
+    CardWidget& card = *card_;
     const QPoint moved = scroll - scrolledTo_;
     scrolledTo_ = scroll;
-    const bool suspended = compiler.Suspended();
-    compiler.BeginUpdate();
-    compiler.SetScrollOffsetX(scroll.x());
-    compiler.SetScrollOffsetY(scroll.y());
+    const bool suspended = card.Suspended();
+    card.BeginUpdate();
+    card.SetScrollOffsetX(scroll.x());
+    card.SetScrollOffsetY(scroll.y());
     if (!suspended) {
-        compiler.EndUpdate();
+        card.EndUpdate();
         if (!moved.isNull()) {
-            compiler.MoveCardTo(compiler.Left() - moved.x(), compiler.Top() - moved.y());
+            card.MoveCardTo(card.Placement().Left() - moved.x(),
+                            card.Placement().Top() - moved.y());
         }
     }
-    compiler.SetPictureBounds({left, top, left + size.width(), top + size.height()});
+    card.SetPictureBounds({left, top, left + size.width(), top + size.height()});
     layingOut_ = false;
 }
 
 void MainWindow::RefreshScrollOffsets() {
     const QPoint scroll = scrollBox_->ScrollPosition();
-    card_->Compiler().SetScrollOffsetX(scroll.x());
-    card_->Compiler().SetScrollOffsetY(scroll.y());
+    card_->SetScrollOffsetX(scroll.x());
+    card_->SetScrollOffsetY(scroll.y());
 }
 
 void MainWindow::OnPictureChanged(int newPicture, int onlyCard) {
-    CardComposer& compiler = card_->Compiler();
     if (onlyCard != 1) {
         ShowPicture(engine_.Current());
         LayoutPicture();
@@ -262,14 +261,14 @@ void MainWindow::OnPictureChanged(int newPicture, int onlyCard) {
         UpdateUndoRedo();
     }
     if (newPicture == 1) {
-        compiler.MoveCardBy(-compiler.Left(), -compiler.Top());
+        card_->MoveCardBy(-card_->Placement().Left(), -card_->Placement().Top());
     }
-    compiler.Recompose();
+    card_->Recompose();
 }
 
 void MainWindow::OnCardComposed() {
     if (preview_->isVisible()) {
-        preview_->SetPicture(card_->Compiler().ComposedCard());
+        preview_->SetPicture(card_->Composer().ComposedCard());
     }
 }
 
@@ -310,10 +309,10 @@ void MainWindow::PictureDoubleClick(QPoint cursor) {
         return;
     }
     RefreshScrollOffsets();
-    CardComposer& compiler = card_->Compiler();
+    const CardPlacement& placement = card_->Placement();
     // The card's centre goes under the cursor as far as the picture allows.
-    compiler.MoveCardBy(cursor.x() + imageBackground_->x() - kCardW / 2 - compiler.Left(),
-                        cursor.y() + imageBackground_->y() - kCardH / 2 - compiler.Top());
+    card_->MoveCardBy(cursor.x() + imageBackground_->x() - kCardW / 2 - placement.Left(),
+                      cursor.y() + imageBackground_->y() - kCardH / 2 - placement.Top());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -372,7 +371,7 @@ bool MainWindow::KeyPreview(QKeyEvent* event) {
         for (const auto& [key, step] : arrows) {
             if (event->key() == key) {
                 RefreshScrollOffsets();
-                card_->Compiler().MoveCardBy(step.x(), step.y());
+                card_->MoveCardBy(step.x(), step.y());
             }
         }
     }

@@ -10,7 +10,7 @@
 #include <QMainWindow>
 
 #include "base/Bitmap24.h"
-#include "card/CardComposer.h"
+#include "card/CardPlacement.h"
 #include "editing/PictureHistory.h"
 #include "editing/QuickScaling.h"
 #include "settings/ShortcutTable.h"

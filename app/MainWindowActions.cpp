@@ -190,15 +190,15 @@ QString MainWindow::SaveFolder() const {
 }
 
 void MainWindow::SaveCard() {
-    const CardComposer& compiler = card_->Compiler();
-    saveJpg_->SetCard(compiler.ComposedCard());
+    const CardComposer& composer = card_->Composer();
+    saveJpg_->SetCard(composer.ComposedCard());
     if (saveJpg_->exec() != QDialog::Accepted) {
         return;
     }
     const QString fileName =
         AskFileName(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить карточку"),
                     QStringLiteral("JPEG (*.jpg)"), SaveFolder(),
-                    QString::fromStdString(compiler.FileName()), QStringLiteral("jpg"));
+                    QString::fromStdString(composer.FileName()), QStringLiteral("jpg"));
     if (fileName.isEmpty()) {
         return;
     }
@@ -207,16 +207,16 @@ void MainWindow::SaveCard() {
 }
 
 void MainWindow::SaveCrop() {
-    const CardComposer& compiler = card_->Compiler();
+    const CardComposer& composer = card_->Composer();
     const QString fileName =
         AskFileName(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить рисунок"),
                     QStringLiteral("Точечные рисунки (*.bmp)"), SaveFolder(),
-                    QString::fromStdString(compiler.FileName()), QStringLiteral("bmp"));
+                    QString::fromStdString(composer.FileName()), QStringLiteral("bmp"));
     if (fileName.isEmpty()) {
         return;
     }
     pathSave_ = QFileInfo(fileName).absolutePath();
-    WriteBmpFile(fileName.toStdString(), compiler.BitmapSource());
+    WriteBmpFile(fileName.toStdString(), composer.BitmapSource());
 }
 
 void MainWindow::Undo() {
@@ -243,11 +243,11 @@ void MainWindow::ResetPicture() {
 }
 
 void MainWindow::CopyCard() {
-    QApplication::clipboard()->setImage(ToQImage(card_->Compiler().ComposedCard()));
+    QApplication::clipboard()->setImage(ToQImage(card_->Composer().ComposedCard()));
 }
 
 void MainWindow::CopyCrop() {
-    QApplication::clipboard()->setImage(ToQImage(card_->Compiler().BitmapSource()));
+    QApplication::clipboard()->setImage(ToQImage(card_->Composer().BitmapSource()));
 }
 
 void MainWindow::PastePicture() {
@@ -361,7 +361,7 @@ void MainWindow::TogglePreview() {
     if (preview_->isVisible()) {
         preview_->hide();
     } else {
-        preview_->SetPicture(card_->Compiler().ComposedCard());
+        preview_->SetPicture(card_->Composer().ComposedCard());
         preview_->show();
         activateWindow();
     }
@@ -369,8 +369,8 @@ void MainWindow::TogglePreview() {
 }
 
 void MainWindow::SwitchTemplates() {
-    CardComposer& compiler = card_->Compiler();
-    compiler.SetTemplateIndex(compiler.TemplateIndex() == 0 ? 1 : 0);
+    card_->ChangeAttributes(
+        [](CardComposer& c) { c.SetTemplateIndex(c.TemplateIndex() == 0 ? 1 : 0); });
 }
 
 void MainWindow::ShowHelpContents() {

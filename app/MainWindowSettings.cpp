@@ -94,10 +94,11 @@ void MainWindow::LoadSettings() {
 // The card attributes go in through the card properties window, whose controls pass them on
 // to the card; the card is composed once at the end.
 void MainWindow::LoadProperties(const IniDocument& ini) {
-    CardComposer& compiler = card_->Compiler();
+    CardWidget& card = *card_;
     CardPropertiesWindow& p = *properties_;
-    compiler.BeginUpdate();
-    compiler.SetTemplateIndex(Read(ini, Properties::TemplateIndex));
+    card.BeginUpdate();
+    card.ChangeAttributes(
+        [&](CardComposer& c) { c.SetTemplateIndex(Read(ini, Properties::TemplateIndex)); });
     p.move(Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop));
     CardAttributes a = p.Attributes();
     a.GameName = ToCp1251(Read(ini, Properties::GameName1));
@@ -114,8 +115,8 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
     p.ShowAttributes(a);
     p.SetShowCompiled(Read(ini, Properties::ShowCompiled));
     p.SetShrinked(Read(ini, Properties::Shrinked));
-    compiler.EndUpdate();
-    compiler.Recompose();
+    card.EndUpdate();
+    card.Recompose();
     picturePath_ = Text(ini, Properties::PathPictures);
     pathGallery_ = Text(ini, Properties::PathGallery);
     pathSave_ = Text(ini, Properties::PathSave);
@@ -151,7 +152,7 @@ void MainWindow::SaveSettingsAtExit() {
     if (settingsFailed_ || !shownOnce_ || !file.Exists()) {
         return;
     }
-    const CardComposer& c = card_->Compiler();
+    const CardComposer& c = card_->Composer();
     const bool previewVisible = closeRequested_ ? previewVisibleAtClose_ : preview_->isVisible();
     file.Update([&](IniDocument& ini) {
         Write(ini, Window::Maximized, isMaximized());

@@ -7,7 +7,7 @@ namespace kw {
 // The picture area of the main window. Unlike QScrollArea it does not move its content by
 // itself: the main window lays the picture out in the viewport's client coordinates (centred,
 // or shifted by the scroll position) and the card lies over it in the same coordinates, as the
-// card compiler's bounds expect. The arrow keys and the wheel are left to the main window.
+// card composer's bounds expect. The arrow keys and the wheel are left to the main window.
 class ScrollBox : public QAbstractScrollArea {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "card/CardComposer.h"
+#include "card/CardPlacement.h"
 
 namespace {
 
@@ -17,25 +18,30 @@ kw::Bitmap24 Photo(int w, int h) {
     return bmp;
 }
 
-// One drag step: the card moves by a pixel and is composed again with every layer in use.
+// One drag step: the card moves by a pixel, the crop under it is taken and the card is composed
+// again with every layer in use.
 void BM_RecomposeOnDrag(benchmark::State& state) {
     const kw::Bitmap24 picture = Photo(800, 600);
     const kw::PictureSource source{&picture, 0, 0};
-    kw::CardComposer compiler;
-    compiler.SetPictureBounds({0, 0, 800, 600});
-    compiler.SetImageSource(&source);
-    compiler.SetShowCompiled(true);
-    compiler.SetGameName("Half-Life");
-    compiler.SetGameName2("Opposing Force");
-    compiler.SetCenterGameName(true);
-    compiler.SetSetName("HL2");
-    compiler.SetCardNumber(42);
-    compiler.SetCardType(kw::CardKind::Unique);
+    kw::CardPlacement placement;
+    placement.SetPictureBounds({0, 0, 800, 600});
+    placement.SetPicture(&source);
+    kw::Bitmap24 crop;
+    kw::CardComposer composer;
+    composer.SetShowCompiled(true);
+    composer.SetGameName("Half-Life");
+    composer.SetGameName2("Opposing Force");
+    composer.SetCenterGameName(true);
+    composer.SetSetName("HL2");
+    composer.SetCardNumber(42);
+    composer.SetCardType(kw::CardKind::Unique);
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 400;
-        compiler.MoveCardTo(step, step / 2);
-        benchmark::DoNotOptimize(compiler.ComposedCard().Data());
+        placement.MoveTo(step, step / 2);
+        placement.Capture(crop);
+        composer.Compose(crop);
+        benchmark::DoNotOptimize(composer.ComposedCard().Data());
     }
 }
 BENCHMARK(BM_RecomposeOnDrag);

@@ -83,9 +83,9 @@ void BM_GalleryExport(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / "kardwerk-gallery-bench";
     std::filesystem::create_directories(folder);
-    kw::CardComposer compiler;
+    kw::CardComposer composer;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kw::ExportCards(gallery, compiler, folder, {}).Written.data());
+        benchmark::DoNotOptimize(kw::ExportCards(gallery, composer, folder, {}).Written.data());
     }
     std::filesystem::remove_all(folder);
 }

@@ -55,7 +55,6 @@ CardComposer::CardComposer()
     RenderCardNumber();
     RenderSetName();
     RenderGameNames(3);
-    CaptureAt(left_, top_);
 }
 
 void CardComposer::LoadTemplate(int index) {
@@ -86,80 +85,74 @@ void CardComposer::LoadTemplate(int index) {
 void CardComposer::SetGameName(const std::string& value) {
     if (Store(gameName_, value)) {
         RenderGameNames(1);
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetGameName2(const std::string& value) {
     if (Store(gameName2_, value)) {
         RenderGameNames(2);
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetSetName(const std::string& value) {
     if (Store(setName_, value)) {
         RenderSetName();
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetCardNumber(int value) {
     if (Store(cardNumber_, std::clamp(value, 0, 99))) {
         RenderCardNumber();
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetCaptionLight(bool value) {
     if (Store(captionLight_, value)) {
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetSetLight(bool value) {
     if (Store(setLight_, value)) {
         RenderSetName();
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetCardNumberLight(bool value) {
     if (Store(cardNumberLight_, value)) {
         RenderCardNumber();
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetFrameLight(bool value) {
     if (Store(frameLight_, value)) {
         PrepareFrame();
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetCardType(CardKind value) {
     if (Store(cardType_, value)) {
         PrepareFrame();
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetShowCompiled(bool value) {
     if (Store(showCompiled_, value)) {
-        Recompose();
+        outdated_ = true;
     }
 }
 
 void CardComposer::SetCenterGameName(bool value) {
     if (Store(centerGameName_, value)) {
-        Recompose();
-    }
-}
-
-void CardComposer::SetImageSource(const PictureSource* value) {
-    if (Store(imageSource_, value)) {
-        Recompose();
+        outdated_ = true;
     }
 }
 
@@ -175,12 +168,10 @@ void CardComposer::SetTemplateIndex(int index) {
         RenderGameNames(2);
     }
     PrepareFrame();
-    Recompose();
+    outdated_ = true;
 }
 
 void CardComposer::SetAttributes(const CardAttributes& a) {
-    const bool wasSuspended = suspended_;
-    BeginUpdate();
     SetTemplateIndex(a.TemplateIndex);
     SetGameName(a.GameName);
     SetGameName2(a.GameName2);
@@ -193,8 +184,7 @@ void CardComposer::SetAttributes(const CardAttributes& a) {
     SetFrameLight(a.FrameLight);
     SetSetLight(a.SetLight);
     SetCardNumberLight(a.CardNumberLight);
-    suspended_ = wasSuspended;
-    Recompose();
+    outdated_ = true;
 }
 
 CardAttributes CardComposer::Attributes() const {
@@ -270,22 +260,13 @@ void CardComposer::PrepareFrame() {
     }
 }
 
-void CardComposer::CaptureAt(int x, int y) {
-    if (imageSource_ != nullptr && imageSource_->Picture != nullptr) {
-        // Whatever of the crop lies outside the picture stays black.
+void CardComposer::Compose(const Bitmap24& crop) {
+    if (crop.Width() < kCardWidth || crop.Height() < kCardHeight) {
         compiled_.Fill(0, 0, 0);
-        compiled_.CopyRect(*imageSource_->Picture, x - imageSource_->Left, y - imageSource_->Top,
-                           kCardWidth, kCardHeight, 0, 0);
-    } else {
-        compiled_.Fill(110, 110, 110);
     }
-    Compose();
-}
-
-void CardComposer::ComposeFrom(const Bitmap24& bitmap) {
-    compiled_.Fill(0, 0, 0);
-    compiled_.CopyRect(bitmap, 0, 0, kCardWidth, kCardHeight, 0, 0);
-    Compose();
+    compiled_.CopyRect(crop, 0, 0, kCardWidth, kCardHeight, 0, 0);
+    LayTemplate();
+    outdated_ = false;
 }
 
 void CardComposer::BlendText(const TextBitmaps& text, int top, int left) {
@@ -299,7 +280,7 @@ int CardComposer::NameColumn(int penWidth) const {
     return centerGameName_ ? std::max(0, (kCardWidth - penWidth) / 2) : kNameColumn;
 }
 
-void CardComposer::Compose() {
+void CardComposer::LayTemplate() {
     source_ = compiled_;
     outlined_ = compiled_;
     GrayscaleMargin(compiled_, 9);
@@ -331,106 +312,6 @@ void CardComposer::Compose() {
     }
 
     DrawRectOutline(outlined_, kLime, 0, kCardWidth, kCardHeight, 0);
-}
-
-void CardComposer::Recompose() {
-    if (suspended_) {
-        return;
-    }
-    CaptureAt(left_, top_);
-    Notify(callbacks_.OnPaint);
-    Notify(callbacks_.OnComposed);
-}
-
-void CardComposer::MoveCardTo(int x, int y) {
-    if (suspended_) {
-        return;
-    }
-    if (x == left_ && y == top_) {
-        Recompose();
-        return;
-    }
-    CaptureAt(x, y);
-    left_ = x;
-    top_ = y;
-    if (callbacks_.OnMoved) {
-        callbacks_.OnMoved(left_, top_);
-    }
-    Notify(callbacks_.OnPaint);
-    Notify(callbacks_.OnComposed);
-}
-
-void CardComposer::MoveCardBy(int dx, int dy) {
-    MoveCardTo(ClampX(left_ + dx), ClampY(top_ + dy));
-}
-
-void CardComposer::SetScrollOffsetX(int value) {
-    if (Store(scrollX_, value)) {
-        Recompose();
-    }
-}
-
-void CardComposer::SetScrollOffsetY(int value) {
-    if (Store(scrollY_, value)) {
-        Recompose();
-    }
-}
-
-void CardComposer::SetPictureBounds(const Rect& rect) {
-    bounds_.Left = std::max(rect.Left, 0);
-    bounds_.Top = std::max(rect.Top, 0);
-    bounds_.Right = rect.Left < 0 ? rect.Right - rect.Left : rect.Right;
-    bounds_.Bottom = rect.Top < 0 ? rect.Bottom - rect.Top : rect.Bottom;
-    const int left = ClampX(left_);
-    const int top = ClampY(top_);
-    if (left != left_ || top != top_) {
-        left_ = left;
-        top_ = top;
-        if (callbacks_.OnMoved) {
-            callbacks_.OnMoved(left_, top_);
-        }
-    }
-}
-
-int CardComposer::ClampX(int v) const {
-    if (v + scrollX_ < bounds_.Left) {
-        return bounds_.Left - scrollX_;
-    }
-    if (v + scrollX_ > bounds_.Right - kCardWidth) {
-        return bounds_.Right - scrollX_ - kCardWidth;
-    }
-    return v;
-}
-
-int CardComposer::ClampY(int v) const {
-    if (v + scrollY_ < bounds_.Top) {
-        return bounds_.Top - scrollY_;
-    }
-    if (v + scrollY_ > bounds_.Bottom - kCardHeight) {
-        return bounds_.Bottom - scrollY_ - kCardHeight;
-    }
-    return v;
-}
-
-void CardComposer::MouseDown(bool leftButton, int x, int y) {
-    if (!leftButton) {
-        return;
-    }
-    pressX_ = x;
-    pressY_ = y;
-    dragging_ = true;
-    Recompose();
-}
-
-void CardComposer::MouseMove(int x, int y) {
-    if (dragging_) {
-        MoveCardTo(ClampX(x + left_ - pressX_), ClampY(y + top_ - pressY_));
-    }
-}
-
-void CardComposer::MouseUp() {
-    dragging_ = false;
-    Recompose();
 }
 
 }  // namespace kw

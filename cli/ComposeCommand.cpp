@@ -9,6 +9,7 @@
 #include "base/Error.h"
 #include "card/CardComposer.h"
 #include "card/CardNaming.h"
+#include "card/CardPlacement.h"
 #include "cli/CliText.h"
 #include "cli/PictureOutput.h"
 #include "codecs/BmpCodec.h"
@@ -107,18 +108,21 @@ void RunCompose(const ComposeOptions& o) {
                     " меньше карточки 126 x 168: карточку из него не сделать");
     }
 
-    CardComposer compiler;
-    compiler.BeginUpdate();
+    // The card is placed on the picture as the program places it: held within the picture.
+    CardPlacement placement;
     const PictureSource source{&picture, 0, 0};
-    compiler.SetImageSource(&source);
-    compiler.SetPictureBounds({0, 0, picture.Width(), picture.Height()});
-    compiler.SetAttributes(attributes);
-    compiler.EndUpdate();
-    compiler.MoveCardTo(compiler.ClampX(o.x), compiler.ClampY(o.y));
+    placement.SetPicture(&source);
+    placement.SetPictureBounds({0, 0, picture.Width(), picture.Height()});
+    placement.MoveTo(placement.ClampX(o.x), placement.ClampY(o.y));
+    Bitmap24 crop;
+    placement.Capture(crop);
+    CardComposer composer;
+    composer.SetAttributes(attributes);
+    composer.Compose(crop);
 
-    const Bitmap24& card = o.bare ? compiler.BitmapSource() : compiler.ComposedCard();
+    const Bitmap24& card = o.bare ? composer.BitmapSource() : composer.ComposedCard();
     const std::filesystem::path output = o.output;
-    std::printf("%s\n", cp1251::ToUtf8(compiler.FileName()).c_str());
+    std::printf("%s\n", cp1251::ToUtf8(composer.FileName()).c_str());
     if (OutputKind(output, PictureKind::Jpeg) == PictureKind::Bmp) {
         WriteBmpFile(output, card);
     } else {

@@ -97,8 +97,8 @@ void RunExport(const ExportOptions& o) {
     if (o.sources) {
         result = ExportSources(gallery, folder, control);
     } else {
-        CardComposer compiler;
-        result = ExportCards(gallery, compiler, folder, control);
+        CardComposer composer;
+        result = ExportCards(gallery, composer, folder, control);
     }
     for (const ExportedFile& file : result.Written) {
         if (o.sources) {

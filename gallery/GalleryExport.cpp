@@ -100,17 +100,17 @@ int ExportQuality(const Gallery& gallery) {
     return std::clamp(gallery.Params().JpegQuality(), 50, 100);
 }
 
-ExportResult ExportCards(const Gallery& gallery, CardComposer& compiler,
+ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
                          const std::filesystem::path& folder, const ExportControl& control) {
     const GalleryParams& params = gallery.Params();
     std::vector<ExportEntry> todo;
     ExportResult result = Decide(gallery, folder, ".jpg", control, todo);
-    // The window's compiler composes on this thread; the threads only encode and write.
+    // The window's composer composes on this thread; the threads only encode and write.
     std::vector<Bitmap24> cards;
     cards.reserve(todo.size());
     for (const ExportEntry& entry : todo) {
-        ComposePlace(compiler, gallery, entry.Index);
-        cards.push_back(compiler.ComposedCard());
+        ComposePlace(composer, gallery, entry.Index);
+        cards.push_back(composer.ComposedCard());
     }
     const int limitKb = params.LimitKb();
     const std::string comment = params.Comment();

@@ -70,7 +70,7 @@ int ExportQuality(const Gallery& gallery);
 // Composes and writes every used card, then updates the SFV and TXT lists the gallery asks
 // for (only when it has a set name). An error or a cancel ends the export: the files
 // written stay and no list is written.
-ExportResult ExportCards(const Gallery& gallery, CardComposer& compiler,
+ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
                          const std::filesystem::path& folder, const ExportControl& control);
 // Writes every used place's picture as a BMP file in its own pixel format; no lists.
 ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& folder,

@@ -27,7 +27,7 @@ public:
     void Place(Bitmap24 picture);
     const Bitmap24& Picture() const { return picture_; }
 
-    // The card's texts, lights and type in the form the card compiler takes. The set name, the
+    // The card's texts, lights and type in the form the card composer takes. The set name, the
     // number and the template belong to the gallery and are left at their defaults.
     CardAttributes Attributes() const;
     // Sets the texts (each cut to 32 characters), the lights, the centring and the type.

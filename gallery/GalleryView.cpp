@@ -4,7 +4,7 @@
 
 namespace kw {
 
-bool ComposePlace(CardComposer& compiler, const Gallery& gallery, int index) {
+bool ComposePlace(CardComposer& composer, const Gallery& gallery, int index) {
     const GalleryPlace& card = gallery.Place(index);
     if (!card.Used()) {
         return false;
@@ -13,9 +13,8 @@ bool ComposePlace(CardComposer& compiler, const Gallery& gallery, int index) {
     attributes.TemplateIndex = gallery.Params().TemplateIndex() == 1 ? 1 : 0;
     attributes.CardNumber = index + 1;
     attributes.SetName = gallery.Params().SetName();
-    compiler.BeginUpdate();
-    compiler.SetAttributes(attributes);
-    compiler.ComposeFrom(card.Picture());
+    composer.SetAttributes(attributes);
+    composer.Compose(card.Picture());
     return true;
 }
 

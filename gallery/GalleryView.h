@@ -12,9 +12,9 @@ namespace kw {
 // What the gallery window shows of a place, decided here so that the window only displays it.
 
 // Composes the card of a used place with the gallery's template and set name and the place
-// number as card number; the result is the compiler's ComposedCard(). The compiler
-// is left suspended, so nothing is posted. False, composing nothing, for a free place.
-bool ComposePlace(CardComposer& compiler, const Gallery& gallery, int index);
+// number as card number; the result is the composer's ComposedCard(). False, composing
+// nothing, for a free place.
+bool ComposePlace(CardComposer& composer, const Gallery& gallery, int index);
 
 // Which parts a card's hint shows (the [GalleryHint] settings).
 struct HintOptions {

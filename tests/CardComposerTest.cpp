@@ -30,18 +30,13 @@ bool OnRing(int x, int y) {
     return InWindow(x, y) && (x == 9 || x == 116 || y == 9 || y == 158);
 }
 
-// A compiler over a uniform grey picture, as the window would set it up.
+// A composer over a uniform grey crop; Card() composes the card with the attributes set so far.
 class GreyCard : public ::testing::Test {
 protected:
-    GreyCard() : picture(Grey(300, 200, 100)), source{&picture, 0, 0} {
-        compiler.SetPictureBounds({0, 0, 300, 200});
-        compiler.SetImageSource(&source);
-        CardComposer::Callbacks callbacks;
-        callbacks.OnComposed = [this] { ++composed; };
-        callbacks.OnMoved = [this](int x, int y) { moves.push_back({x, y}); };
-        compiler.SetCallbacks(callbacks);
+    const Bitmap24& Card() {
+        composer.Compose(crop);
+        return composer.ComposedCard();
     }
-    const Bitmap24& Card() const { return compiler.ComposedCard(); }
 
     // The mask pixels of an attribute text as the font draws it, placed on the card.
     static Bitmap24 AttrMask(const std::string& text, int tracking) {
@@ -53,11 +48,8 @@ protected:
         return mask;
     }
 
-    Bitmap24 picture;
-    PictureSource source;
-    CardComposer compiler;
-    int composed = 0;
-    std::vector<std::pair<int, int>> moves;
+    Bitmap24 crop = Grey(kW, kH, 100);
+    CardComposer composer;
 };
 
 TEST_F(GreyCard, PlainCommonCardFigures) {
@@ -87,8 +79,8 @@ TEST_F(GreyCard, PlainCommonCardFigures) {
 }
 
 TEST_F(GreyCard, LightFrameAndLightNumber) {
-    compiler.SetFrameLight(true);
-    compiler.SetCardNumberLight(true);
+    composer.SetFrameLight(true);
+    composer.SetCardNumberLight(true);
     const Bitmap24 number = AttrMask("#00", 1);
     EXPECT_EQ(At(Card(), 9, 60), 178);  // 177.5 to even
     EXPECT_EQ(At(Card(), 50, 158), 178);
@@ -105,7 +97,7 @@ TEST_F(GreyCard, LightFrameAndLightNumber) {
 }
 
 TEST_F(GreyCard, OneLineNameBar) {
-    compiler.SetGameName("Doom");
+    composer.SetGameName("Doom");
     BitmapFont font;
     font.LoadFromResources("GAMENAMEFONT", "", "GAMENAMEFONTMAP", "GAMEFONTDESCR");
     Bitmap24 image, mask;
@@ -128,8 +120,8 @@ TEST_F(GreyCard, OneLineNameBar) {
 }
 
 TEST_F(GreyCard, SecondLineAlonePutsTheNameOnTwoLines) {
-    compiler.SetGameName2("X");
-    EXPECT_TRUE(compiler.NameSecondLine());
+    composer.SetGameName2("X");
+    EXPECT_TRUE(composer.NameSecondLine());
     // The two-line bar starts at row 127; line 1 is empty, the X sits in rows 141-156.
     EXPECT_EQ(At(Card(), 60, 127, 2), 70);
     EXPECT_EQ(At(Card(), 60, 126, 2), 100);
@@ -153,10 +145,10 @@ TEST_F(GreyCard, BadgesSitAtTheirTemplatePlaces) {
     };
     for (const Case c : {Case{0, CardKind::Rare, 87, 115}, Case{0, CardKind::Unique, 80, 115},
                          Case{1, CardKind::Rare, 85, 113}, Case{1, CardKind::Unique, 78, 113}}) {
-        compiler.SetTemplateIndex(c.templateIndex);
-        compiler.SetCardType(CardKind::Common);
+        composer.SetTemplateIndex(c.templateIndex);
+        composer.SetCardType(CardKind::Common);
         const Bitmap24 common = Card();
-        compiler.SetCardType(c.type);
+        composer.SetCardType(c.type);
         int minX = kW, maxX = -1;
         for (int y = 10; y < 158; ++y) {
             for (int x = 10; x < 116; ++x) {
@@ -174,47 +166,55 @@ TEST_F(GreyCard, BadgesSitAtTheirTemplatePlaces) {
 }
 
 TEST_F(GreyCard, SettersClampAndSkipUnchangedValues) {
-    compiler.SetCardNumber(150);
-    EXPECT_EQ(compiler.CardNumber(), 99);
-    compiler.SetCardNumber(-3);
-    EXPECT_EQ(compiler.CardNumber(), 0);
-    const int before = composed;
-    compiler.SetCardNumber(0);
-    compiler.SetTemplateIndex(2);
-    compiler.SetGameNumber("4711");  // used only in the file name
-    EXPECT_EQ(composed, before);
-    compiler.SetSetName("ab1");
-    compiler.SetCardNumber(12);
-    EXPECT_EQ(compiler.FileName(), "ab1_12_0_4711");
-    EXPECT_EQ(composed, before + 2);
+    EXPECT_TRUE(composer.Outdated());  // nothing composed yet
+    composer.SetCardNumber(150);
+    EXPECT_EQ(composer.CardNumber(), 99);
+    composer.SetCardNumber(-3);
+    EXPECT_EQ(composer.CardNumber(), 0);
+    Card();
+    EXPECT_FALSE(composer.Outdated());
+    composer.SetCardNumber(0);
+    composer.SetTemplateIndex(2);
+    composer.SetGameNumber("4711");  // used only in the file name
+    EXPECT_FALSE(composer.Outdated());
+    composer.SetSetName("ab1");
+    EXPECT_TRUE(composer.Outdated());
+    Card();
+    composer.SetCardNumber(12);
+    EXPECT_TRUE(composer.Outdated());
+    EXPECT_EQ(composer.FileName(), "ab1_12_0_4711");
+    // Every attribute at once counts as a change, whatever it changed.
+    Card();
+    composer.SetAttributes(composer.Attributes());
+    EXPECT_TRUE(composer.Outdated());
 }
 
 TEST_F(GreyCard, SetNameIsDrawnUpperCased) {
-    compiler.SetSetName("AB1");
+    composer.SetSetName("AB1");
     const Bitmap24 upper = Card();
-    compiler.SetSetName("ab1");
+    composer.SetSetName("ab1");
     EXPECT_TRUE(Card().SamePixels(upper));
-    compiler.SetSetName("");
+    composer.SetSetName("");
     EXPECT_FALSE(Card().SamePixels(upper));
 }
 
 TEST_F(GreyCard, TemplateRoundTripRestoresTheCard) {
-    compiler.SetGameName("Quake");
-    compiler.SetGameName2("Arena");
-    compiler.SetSetName("QA");
-    compiler.SetCardType(CardKind::Unique);
+    composer.SetGameName("Quake");
+    composer.SetGameName2("Arena");
+    composer.SetSetName("QA");
+    composer.SetCardType(CardKind::Unique);
     const Bitmap24 first = Card();
-    compiler.SetTemplateIndex(1);
+    composer.SetTemplateIndex(1);
     EXPECT_FALSE(Card().SamePixels(first));
-    compiler.SetTemplateIndex(0);
+    composer.SetTemplateIndex(0);
     EXPECT_TRUE(Card().SamePixels(first));
 }
 
 TEST_F(GreyCard, CentredNamesStayOnTheCard) {
-    compiler.SetCenterGameName(true);
-    compiler.SetGameName(std::string(32, 'W'));  // far wider than the card
-    EXPECT_EQ(compiler.ComposedCard().Width(), kW);
-    compiler.SetGameName("I");
+    composer.SetCenterGameName(true);
+    composer.SetGameName(std::string(32, 'W'));  // far wider than the card
+    EXPECT_EQ(composer.ComposedCard().Width(), kW);
+    composer.SetGameName("I");
     const Bitmap24& card = Card();
     int minX = kW, maxX = 0;
     for (int x = 10; x < 116; ++x) {
@@ -226,68 +226,26 @@ TEST_F(GreyCard, CentredNamesStayOnTheCard) {
     EXPECT_NEAR((minX + maxX) / 2.0, 63, 3);
 }
 
-TEST_F(GreyCard, DragStopsAtThePictureEdges) {
-    picture.Fill(0, 0, 0);
-    compiler.MouseDown(true, 10, 10);
-    compiler.MouseMove(1000, 10);
-    EXPECT_EQ(compiler.Left(), 300 - kW);
-    compiler.MouseMove(-1000, 500);
-    EXPECT_EQ(compiler.Left(), 0);
-    EXPECT_EQ(compiler.Top(), 200 - kH);
-    compiler.MouseUp();
-    EXPECT_FALSE(compiler.Dragging());
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(moves.back(), std::make_pair(0, 200 - kH));
+TEST_F(GreyCard, SmallerCropsComposeOverBlackAndShowCompiledSwitchesTheView) {
+    // Only the top-left 126 x 168 pixels of a larger crop take part.
+    Bitmap24 larger = Grey(kW + 30, kH + 20, 100);
+    larger.CopyRect(Grey(30, 20, 7), 0, 0, 30, 20, kW, kH);
+    CardComposer other;
+    other.Compose(larger);
+    EXPECT_TRUE(other.ComposedCard().SamePixels(Card()));
+    EXPECT_TRUE(other.BitmapSource().SamePixels(crop));
+    // A smaller crop leaves the rest of the card black.
+    other.Compose(Grey(40, 50, 100));
+    EXPECT_EQ(At(other.BitmapSource(), 39, 49), 100);
+    EXPECT_EQ(At(other.BitmapSource(), 40, 49), 0);
+    EXPECT_EQ(At(other.BitmapSource(), 39, 50), 0);
 
-    // With a scroll offset the stored position is the content position minus the offset.
-    compiler.SetScrollOffsetX(40);
-    compiler.MoveCardBy(1000, 0);
-    EXPECT_EQ(compiler.Left(), 300 - kW - 40);
-}
-
-TEST_F(GreyCard, BoundsOfACentredSmallerPicture) {
-    compiler.SetPictureBounds({50, 20, 350, 220});
-    EXPECT_EQ(compiler.ClampX(0), 50);
-    EXPECT_EQ(compiler.ClampX(1000), 224);
-    EXPECT_EQ(compiler.ClampY(0), 20);
-    EXPECT_EQ(compiler.ClampY(1000), 52);
-    // A picture scrolled partly out of view gives bounds from 0 with its full size.
-    compiler.SetPictureBounds({-30, -5, 270, 195});
-    EXPECT_EQ(compiler.PictureBounds().Right, 300);
-    EXPECT_EQ(compiler.PictureBounds().Bottom, 200);
-}
-
-TEST_F(GreyCard, SuspendedCompilerDoesNotRecomposeOrMove) {
-    compiler.BeginUpdate();
-    const int before = composed;
-    compiler.SetCaptionLight(true);
-    compiler.MoveCardTo(30, 30);
-    EXPECT_EQ(composed, before);
-    EXPECT_EQ(compiler.Left(), 0);
-    compiler.EndUpdate();
-    compiler.Recompose();
-    EXPECT_EQ(composed, before + 1);
-}
-
-TEST_F(GreyCard, ComposeFromMatchesCaptureAndShowCompiledSwitchesTheView) {
-    Bitmap24 stored = Grey(kW, kH, 100);
-    CardComposer gallery;
-    gallery.BeginUpdate();
-    gallery.ComposeFrom(stored);
-    EXPECT_TRUE(gallery.ComposedCard().SamePixels(Card()));
-    EXPECT_TRUE(gallery.BitmapSource().SamePixels(stored));
-
-    EXPECT_EQ(&compiler.BitmapCompiled(), &compiler.BitmapCompiled());
-    EXPECT_EQ(At(compiler.BitmapCompiled(), 0, 0, 1), 255);  // lime outline of the bare crop
-    EXPECT_EQ(At(compiler.BitmapCompiled(), 60, 60, 1), 100);
-    compiler.SetShowCompiled(true);
-    EXPECT_TRUE(compiler.BitmapCompiled().SamePixels(Card()));
-}
-
-TEST(CardCompiler, WithoutAPictureTheCardIsGrey) {
-    CardComposer compiler;
-    EXPECT_EQ(At(compiler.BitmapSource(), 60, 60), 110);
-    EXPECT_EQ(At(compiler.ComposedCard(), 60, 60), 110);
+    Card();
+    EXPECT_EQ(&composer.BitmapCompiled(), &composer.BitmapCompiled());
+    EXPECT_EQ(At(composer.BitmapCompiled(), 0, 0, 1), 255);  // lime outline of the bare crop
+    EXPECT_EQ(At(composer.BitmapCompiled(), 60, 60, 1), 100);
+    composer.SetShowCompiled(true);
+    EXPECT_TRUE(composer.BitmapCompiled().SamePixels(Card()));
 }
 
 }  // namespace

@@ -130,25 +130,24 @@ TEST(GalleryView, ComposedPlaceCarriesTheGalleryAndPlaceAttributes) {
     gallery.Params().SetSetName("SET");
     gallery.Params().SetTemplateIndex(1);
     PutCard(gallery, 6, "4711", CardKind::Rare).Data().SetCaptionLight(true);
-    CardComposer compiler;
-    EXPECT_FALSE(ComposePlace(compiler, gallery, 5));
-    ASSERT_TRUE(ComposePlace(compiler, gallery, 6));
-    EXPECT_EQ(compiler.CardNumber(), 7);
-    EXPECT_EQ(compiler.SetName(), "SET");
-    EXPECT_EQ(compiler.TemplateIndex(), 1);
-    EXPECT_TRUE(compiler.CaptionLight());
-    EXPECT_EQ(compiler.CardType(), CardKind::Rare);
+    CardComposer composer;
+    EXPECT_FALSE(ComposePlace(composer, gallery, 5));
+    ASSERT_TRUE(ComposePlace(composer, gallery, 6));
+    EXPECT_EQ(composer.CardNumber(), 7);
+    EXPECT_EQ(composer.SetName(), "SET");
+    EXPECT_EQ(composer.TemplateIndex(), 1);
+    EXPECT_TRUE(composer.CaptionLight());
+    EXPECT_EQ(composer.CardType(), CardKind::Rare);
 
-    // The same card composed by a compiler driven directly gives the same pixels.
+    // The same card composed by a composer driven directly gives the same pixels.
     CardComposer direct;
     CardAttributes a = gallery.Place(6).Attributes();
     a.SetName = "SET";
     a.CardNumber = 7;
     a.TemplateIndex = 1;
-    direct.BeginUpdate();
     direct.SetAttributes(a);
-    direct.ComposeFrom(gallery.Place(6).Picture());
-    EXPECT_TRUE(direct.ComposedCard().SamePixels(compiler.ComposedCard()));
+    direct.Compose(gallery.Place(6).Picture());
+    EXPECT_TRUE(direct.ComposedCard().SamePixels(composer.ComposedCard()));
 }
 
 }  // namespace

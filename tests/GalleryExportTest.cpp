@@ -46,12 +46,12 @@ protected:
         PutCard(gallery, 4, "4711");
     }
     ExportResult Export(const ExportControl& control = {}) {
-        return ExportCards(gallery, compiler, dir.Path(), control);
+        return ExportCards(gallery, composer, dir.Path(), control);
     }
     // The card of a place encoded here, as the export should have written it.
     std::vector<uint8_t> Expected(int index, int quality) {
-        ComposePlace(compiler, gallery, index);
-        JpegEncoder writer(&compiler.ComposedCard());
+        ComposePlace(composer, gallery, index);
+        JpegEncoder writer(&composer.ComposedCard());
         writer.SetQuality(quality);
         writer.SetComment(gallery.Params().Comment());
         return writer.GetJpegStream();
@@ -59,7 +59,7 @@ protected:
 
     test::TempDir dir;
     Gallery gallery;
-    CardComposer compiler;
+    CardComposer composer;
 };
 
 TEST_F(GalleryExport, NamesFollowPlacesWithoutSeed) {
@@ -147,8 +147,8 @@ TEST_F(GalleryExport, FilesAreTheSameWhateverTheNumberOfThreads) {
         PutCard(gallery, i, std::to_string(i), static_cast<CardKind>(i % 3));
     }
     test::TempDir other;
-    const ExportResult one = ExportCards(gallery, compiler, other.Path(), {{}, {}, 1});
-    const ExportResult many = ExportCards(gallery, compiler, dir.Path(), {{}, {}, 7});
+    const ExportResult one = ExportCards(gallery, composer, other.Path(), {{}, {}, 1});
+    const ExportResult many = ExportCards(gallery, composer, dir.Path(), {{}, {}, 7});
     ASSERT_EQ(one.Written.size(), 33u);
     ASSERT_EQ(many.Written.size(), 33u);
     for (size_t i = 0; i < one.Written.size(); ++i) {
@@ -225,7 +225,7 @@ TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {
     gallery.Params().SetSetName("../../x/y");
     gallery.Place(1).Data().SetGameNumber("a/..\x01\xC0");
     gallery.Params().SetCRCSfv(1);
-    const ExportResult result = ExportCards(gallery, compiler, inside.Path(), {});
+    const ExportResult result = ExportCards(gallery, composer, inside.Path(), {});
     EXPECT_EQ(result.Plan.SetName, "XY");
     EXPECT_TRUE(result.Plan.SetNameChanged);
     EXPECT_EQ(result.Plan.GameNumbersChanged, std::vector<int>{1});

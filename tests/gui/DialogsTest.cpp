@@ -150,7 +150,7 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
         EXPECT_EQ(form.BrCrPreview(), c.preview);
         EXPECT_EQ(form.History().HistoryIndex(), entries + (c.ok ? 1 : 0));
         EXPECT_EQ(form.ViewPicture().Row(0)[3 * 10], blue + (c.ok ? 64 : 0));
-        EXPECT_EQ(form.Card().Compiler().BitmapSource().Row(0)[3 * 10],
+        EXPECT_EQ(form.Card().Composer().BitmapSource().Row(0)[3 * 10],
                   form.ViewPicture().Row(0)[3 * 10]);
         if (c.ok) {
             form.Action("ActionUndo")->trigger();

@@ -35,7 +35,7 @@ protected:
         form.OpenPicture(test::WritePicture(dir, "photo.bmp", width, height));
         QApplication::processEvents();
     }
-    CardComposer& Compiler() { return form.Card().Compiler(); }
+    const CardComposer& Composer() { return form.Card().Composer(); }
     QSize PictureSize() {
         return {form.History().Current().Width(), form.History().Current().Height()};
     }
@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenW
     const QPoint corner = form.ImageBackground()->pos();
     EXPECT_GT(corner.x(), 0);
     EXPECT_EQ(card.pos(), corner);
-    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 0);
+    EXPECT_EQ(Composer().BitmapSource().Row(0)[0], 0);
     EXPECT_TRUE(form.Action("ActionSaveCard")->isEnabled());
     EXPECT_FALSE(form.Preview().isVisible());  // not wanted yet
 
@@ -98,17 +98,17 @@ TEST_F(MainWindowTest, DragArrowsAndDoubleClickKeepTheCardOnThePicture) {
     QTest::mouseMove(&card, {400, 300});
     QTest::mouseRelease(&card, Qt::LeftButton, {}, {400, 300});
     EXPECT_EQ(card.pos(), corner + QPoint(300 - 126, 200 - 168));
-    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 300 - 126);
+    EXPECT_EQ(Composer().BitmapSource().Row(0)[0], 300 - 126);
 
     // Right at the right edge: the card stays, the crop is taken again.
-    const int composed = Compiler().Left();
+    const int composed = form.Card().Placement().Left();
     QTest::keyClick(&form, Qt::Key_Right);
-    EXPECT_EQ(Compiler().Left(), composed);
+    EXPECT_EQ(form.Card().Placement().Left(), composed);
     QTest::keyClick(&form, Qt::Key_Left);
     QTest::keyClick(&form, Qt::Key_Up);
     EXPECT_EQ(card.pos(), corner + QPoint(300 - 127, 200 - 169));
-    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 300 - 127);
-    EXPECT_EQ(Compiler().BitmapSource().Row(0)[1], 200 - 169);
+    EXPECT_EQ(Composer().BitmapSource().Row(0)[0], 300 - 127);
+    EXPECT_EQ(Composer().BitmapSource().Row(0)[1], 200 - 169);
 
     // A double-click near the corner puts the card on the corner; in the middle it centres it.
     QTest::mouseDClick(form.ImageBackground(), Qt::LeftButton, {}, {20, 20});
@@ -129,14 +129,14 @@ TEST_F(MainWindowTest, TheCardScrollsWithAPictureLargerThanTheWindow) {
     // The card moved with the picture: the same crop, 100 pixels further left on screen.
     EXPECT_EQ(form.ImageBackground()->x(), -100);
     EXPECT_EQ(card.pos(), QPoint(-100, 0));
-    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], 0);
+    EXPECT_EQ(Composer().BitmapSource().Row(0)[0], 0);
 
     // Dragged to the right edge of the scrolled picture: content x 1500 - 126.
     QTest::mousePress(&card, Qt::LeftButton, {}, {10, 10});
     QTest::mouseMove(&card, {3000, 10});
     QTest::mouseRelease(&card, Qt::LeftButton, {}, {3000, 10});
     EXPECT_EQ(card.x(), 1500 - 126 - 100);
-    EXPECT_EQ(Compiler().BitmapSource().Row(0)[0], static_cast<uint8_t>(1500 - 126));
+    EXPECT_EQ(Composer().BitmapSource().Row(0)[0], static_cast<uint8_t>(1500 - 126));
 
     // The wheel without Alt scrolls by 25 pixels and leaves the picture alone.
     QScrollBar* vertical = form.PictureScroll().verticalScrollBar();

@@ -76,7 +76,7 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     QApplication::processEvents();
     EXPECT_EQ(form.size(), QSize(700, 500));
     EXPECT_EQ(form.pos(), QPoint(30, 40));
-    const CardComposer& c = form.Card().Compiler();
+    const CardComposer& c = form.Card().Composer();
     EXPECT_EQ(c.GameName(), "\xA8\xE6\xE8\xEA");
     EXPECT_EQ(c.SetName(), "SET1");
     EXPECT_EQ(c.CardNumber(), 7);

@@ -31,7 +31,7 @@ protected:
     Control* PropsControl(const char* name) {
         return Props().findChild<Control*>(QString::fromLatin1(name));
     }
-    CardComposer& Compiler() { return form.Card().Compiler(); }
+    const CardComposer& Composer() { return form.Card().Composer(); }
 
     MainWindow form;
 };
@@ -57,14 +57,14 @@ TEST_F(ToolWindows, CtrlClickRegionsOnTheCardAndInThePreview) {
         EXPECT_EQ(Props().Attributes().*c.light, before)
             << "preview " << c.point.x() << "," << c.point.y();
     }
-    EXPECT_TRUE(Compiler().CaptionLight() == Props().Attributes().CaptionLight);
+    EXPECT_TRUE(Composer().CaptionLight() == Props().Attributes().CaptionLight);
     // The picture window cycles the card type.
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
-    EXPECT_EQ(Compiler().CardType(), CardKind::Rare);
+    EXPECT_EQ(Composer().CardType(), CardKind::Rare);
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
     QTest::mouseClick(&form.Card(), Qt::LeftButton, Qt::ControlModifier, {60, 80});
     EXPECT_EQ(Props().Attributes().CardType, CardKind::Common);
-    EXPECT_EQ(Compiler().CardType(), CardKind::Common);
+    EXPECT_EQ(Composer().CardType(), CardKind::Common);
 }
 
 // A Ctrl-click changes one attribute; a field being typed in keeps its cursor and undo steps.
@@ -84,18 +84,18 @@ TEST_F(ToolWindows, CodeFieldsTakeOnlyDigitsAndCapitals) {
     setName->setFocus();
     QTest::keyClicks(setName, QStringLiteral("ab-1"));
     EXPECT_EQ(setName->text(), QStringLiteral("AB1"));
-    EXPECT_EQ(Compiler().SetName(), "AB1");
+    EXPECT_EQ(Composer().SetName(), "AB1");
     auto* gameNumber = PropsControl<QLineEdit>("EditGameNumber");
     gameNumber->clear();
     gameNumber->insert(QStringLiteral("x y"));  // as a paste would
     EXPECT_EQ(gameNumber->text(), QStringLiteral("XY"));
-    EXPECT_EQ(Compiler().GameNumber(), "XY");
+    EXPECT_EQ(Composer().GameNumber(), "XY");
     auto* cardNumber = PropsControl<QSpinBox>("SpinEditCardNumber");
     cardNumber->setValue(150);
     EXPECT_EQ(cardNumber->value(), 99);
-    EXPECT_EQ(Compiler().CardNumber(), 99);
+    EXPECT_EQ(Composer().CardNumber(), 99);
     PropsControl<QLineEdit>("EditGameName1")->insert(QStringLiteral("Ёж"));
-    EXPECT_EQ(Compiler().GameName(), "\xA8\xE6");
+    EXPECT_EQ(Composer().GameName(), "\xA8\xE6");
 }
 
 TEST_F(ToolWindows, CompactLayoutKeepsTheValues) {
