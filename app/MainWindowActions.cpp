@@ -350,8 +350,8 @@ void MainWindow::GrayscalePicture() {
 }
 
 void MainWindow::RunFilterCommand(const FilterEntry& entry) {
-    std::unique_ptr<KernelFilter> filter = entry.make();
     const QString caption = Utf8(entry.caption);
+    FilterValue value;
     if (entry.parameter != FilterParameter::None) {
         const bool radius = entry.parameter == FilterParameter::Radius;
         FilterValueDialog dialog(this, radius ? FilterValueDialog::Radius : FilterValueDialog::Box,
@@ -361,14 +361,13 @@ void MainWindow::RunFilterCommand(const FilterEntry& entry) {
         }
         const int position = dialog.SliderValue->value();
         if (radius) {
-            static_cast<GaussianFilterBase&>(*filter).SetRadius(static_cast<float>(position) /
-                                                                10.0f);
+            value.radius = static_cast<float>(position) / 10.0f;
         } else {
-            static_cast<PlainFilter&>(*filter).SetSamplingBox(position);
+            value.box = position;
         }
     }
     BusyTask busy(this, QStringLiteral("Фильтр: ") + caption);
-    RunFilter(engine_, *filter, busy.Control());
+    RunFilter(engine_, *entry.make(value), busy.Control());
 }
 
 void MainWindow::TogglePreview() {

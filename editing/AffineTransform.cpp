@@ -227,42 +227,30 @@ private:
 
 }  // namespace
 
-AffineTransform::AffineTransform(void* owner)
-    : PictureProcess(owner), transformations_([this] { UpdateMatrix(); }) {}
+AffineTransform::AffineTransform() : transformations_([this] { UpdateMatrix(); }) {}
 
 void AffineTransform::SetBackColor(std::optional<uint32_t> colour) {
-    if (colour != backColor_) {
-        backColor_ = colour;
-        Changed();
-    }
+    ChangeProperty(backColor_, colour);
 }
 
 void AffineTransform::SetResample(Interpolation resample) {
-    if (resample != resample_) {
-        resample_ = resample;
-        Changed();
-    }
+    ChangeProperty(resample_, resample);
 }
 
 void AffineTransform::UpdateMatrix() {
-    const AffineMatrix m = transformations_.Matrix();
-    if (!(m == matrix_)) {
-        matrix_ = m;
-        Changed();
-    }
+    ChangeProperty(matrix_, transformations_.Matrix());
 }
 
-void AffineTransform::Assign(const PictureProcess& source) {
-    const auto* other = dynamic_cast<const AffineTransform*>(&source);
-    if (other == nullptr || other == this) {
+void AffineTransform::Assign(const AffineTransform& source) {
+    if (&source == this) {
         return;
     }
     BeginUpdate();
-    SetBackColor(other->backColor_);
-    SetResample(other->resample_);
+    SetBackColor(source.backColor_);
+    SetResample(source.resample_);
     transformations_.Clear();
-    for (int k = 0; k < other->transformations_.Count(); ++k) {
-        const TransformStep& step = other->transformations_[k];
+    for (int k = 0; k < source.transformations_.Count(); ++k) {
+        const TransformStep& step = source.transformations_[k];
         TransformStep& copy = transformations_.Add();
         copy.SetKind(step.Kind());
         copy.SetAngle(step.Angle());
