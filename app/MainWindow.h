@@ -165,7 +165,7 @@ private:
     bool galleryModal_ = false;
     bool snapWindow_ = false;
     int snapZone_ = 16;
-    int resizeMethod_ = rmLanczos3;
+    int resizeMethod_ = NumberOf(kw::ResizeMethod::Lanczos3);
     bool resizeLinked_ = true;
     bool suspended_ = false;
     bool shownOnce_ = false;

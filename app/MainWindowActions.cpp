@@ -297,7 +297,9 @@ void MainWindow::ResizePicture() {
         throw Error("Размер рисунка должен быть не меньше 1 x 1 точки.");
     }
     BusyTask busy(this, QStringLiteral("Изменение размера..."));
-    engine_.ResizeTo(width, height, false, resizeMethod_, busy.Control());
+    // The dialog's list holds the methods in the order of their numbers.
+    engine_.ResizeTo(width, height, false, static_cast<kw::ResizeMethod>(resizeMethod_),
+                     busy.Control());
     UpdateTitle();
 }
 

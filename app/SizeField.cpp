@@ -33,7 +33,7 @@ void SizeField::SetBase(int pixels) {
 }
 
 int SizeField::GetPoints() const {
-    return onesize::PointsOf(SpinEdit->value(), ComboBoxType->currentIndex(), base_);
+    return onesize::PointsOf(SpinEdit->value(), SelectedUnit(), base_);
 }
 
 double SizeField::GetPercent() const {
@@ -44,11 +44,11 @@ double SizeField::GetPercent() const {
     if (SpinEdit->validate(text, pos) == QValidator::Acceptable) {
         value = SpinEdit->valueFromText(text);
     }
-    return onesize::PercentOf(value, unitIndex_, base_);
+    return onesize::PercentOf(value, unit_, base_);
 }
 
 void SizeField::SetPercent(double percent) {
-    SpinEdit->setValue(onesize::ValueFor(percent, ComboBoxType->currentIndex(), base_));
+    SpinEdit->setValue(onesize::ValueFor(percent, SelectedUnit(), base_));
 }
 
 void SizeField::SetLinked(bool linked) {
@@ -78,12 +78,17 @@ void SizeField::SpinEditChange() {
 void SizeField::ComboBoxTypeChange(int index) {
     busy_ = true;
     const double percent = GetPercent();
-    const onesize::Limits limits = onesize::LimitsOf(index);
+    const auto unit = static_cast<onesize::Unit>(index);
+    const onesize::Limits limits = onesize::LimitsOf(unit);
     SpinEdit->setDecimals(limits.decimals);
     SpinEdit->setRange(limits.minimum, limits.maximum);
-    unitIndex_ = index;
+    unit_ = unit;
     SetPercent(percent);
     busy_ = false;
+}
+
+onesize::Unit SizeField::SelectedUnit() const {
+    return static_cast<onesize::Unit>(ComboBoxType->currentIndex());
 }
 
 }  // namespace kw

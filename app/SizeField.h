@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "editing/OneSizeValue.h"
+
 class QComboBox;
 class QDoubleSpinBox;
 
@@ -35,9 +37,11 @@ public:
 private:
     void SpinEditChange();
     void ComboBoxTypeChange(int index);
+    // The unit the combo box shows; its items are in the order of the units' values.
+    onesize::Unit SelectedUnit() const;
 
     int base_ = 0;
-    int unitIndex_ = 0;
+    onesize::Unit unit_ = onesize::Unit::Points;
     bool linked_ = false;
     bool busy_ = false;
     int tabIndex_ = 0;

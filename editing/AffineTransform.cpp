@@ -102,11 +102,11 @@ using Sampler = bool (*)(const uint8_t*, int, int, float, float, uint8_t*);
 
 Sampler SamplerOf(Interpolation resample) {
     switch (resample) {
-        case rsNearestNeighbor:
+        case Interpolation::NearestNeighbor:
             return SampleNearest;
-        case rsBilinear:
+        case Interpolation::Bilinear:
             return SampleBilinear;
-        case rsBicubic:
+        case Interpolation::Bicubic:
             return SampleBicubic;
     }
     return SampleBilinear;
@@ -151,9 +151,9 @@ public:
                 uint8_t* px = row + 4 * static_cast<size_t>(i);
                 if (!ax.inside || !ay.inside) {
                     std::memcpy(px, back, 4);
-                } else if (resample_ == rsNearestNeighbor) {
+                } else if (resample_ == Interpolation::NearestNeighbor) {
                     std::memcpy(px, Pixel(ax.nearest, ay.nearest), 4);
-                } else if (resample_ == rsBilinear) {
+                } else if (resample_ == Interpolation::Bilinear) {
                     BlendBilinear(Pixel(ax.linear.i0, ay.linear.i0),
                                   Pixel(ax.linear.i1, ay.linear.i0),
                                   Pixel(ax.linear.i0, ay.linear.i1),
@@ -180,7 +180,7 @@ private:
     // not symmetric, so the two forms stay apart.
     Axis MakeAxis(float x, int size, bool across) const {
         Axis a;
-        if (resample_ == rsNearestNeighbor) {
+        if (resample_ == Interpolation::NearestNeighbor) {
             a.inside = LocateNearest(x, size, a.nearest);
             return a;
         }

@@ -12,7 +12,7 @@ namespace kw {
 
 struct TaskControl;
 
-enum Interpolation { rsNearestNeighbor, rsBilinear, rsBicubic };
+enum class Interpolation { NearestNeighbor, Bilinear, Bicubic };
 
 // An affine transform of a picture: the steps are composed in order into one matrix, every
 // output pixel is mapped back into the source and sampled there. Output and source are matched
@@ -45,7 +45,7 @@ private:
     void UpdateMatrix();
 
     std::optional<uint32_t> backColor_;
-    Interpolation resample_ = rsBilinear;
+    Interpolation resample_ = Interpolation::Bilinear;
     TransformSteps transformations_;
     AffineMatrix matrix_;
 };

@@ -59,7 +59,7 @@ void PictureHistory::PushPicture(Bitmap24&& picture) {
     NotifyOwner(0);
 }
 
-void PictureHistory::ResizeTo(int width, int height, bool quick, int method,
+void PictureHistory::ResizeTo(int width, int height, bool quick, ResizeMethod method,
                               const TaskControl* control) {
     // A step that continues a quick run resamples the picture before the run again and
     // replaces the run's entry, so the steps neither pile up entries nor resampling loss.

@@ -7,25 +7,11 @@
 #include <vector>
 
 #include "base/Bitmap24.h"
+#include "editing/ResizeMethod.h"
 
 namespace kw {
 
 struct TaskControl;
-
-// Resize method numbers shared by the engine, the resize dialog and the settings.
-enum ResizeMethod : int {
-    rmFastStretch = -1,
-    rmBox = 0,
-    rmTriangle = 1,
-    rmHermite = 2,
-    rmBell = 3,
-    rmBSpline = 4,
-    rmLanczos3 = 5,
-    rmMitchell = 6,
-    rmNearestNeighbor = 7,
-    rmBilinear = 8,
-    rmBicubic = 9,
-};
 
 // The working picture: the source as opened or pasted, and a history of at most MaxHistory
 // edited versions of it, one of which is current. Every edit goes through PushPicture or
@@ -60,10 +46,9 @@ public:
     void PushPicture(Bitmap24&& picture);
 
     // A new history entry (or, continuing a quick run, the run's entry) holding the picture
-    // before the step resampled to width x height with method -1..9; notifies (0). Throws
-    // kw::Error ("Source bitmap too small", an unknown method, a bad size) or Cancelled and
-    // then changes nothing.
-    void ResizeTo(int width, int height, bool quick, int method,
+    // before the step resampled to width x height; notifies (0). Throws kw::Error ("Source
+    // bitmap too small", an unknown method, a bad size) or Cancelled and then changes nothing.
+    void ResizeTo(int width, int height, bool quick, ResizeMethod method,
                   const TaskControl* control = nullptr);
 
     // Drops the whole history and starts again from a copy of the source; posts nothing.
@@ -92,10 +77,10 @@ private:
     bool pictureLoaded_ = false;
 };
 
-// Resamples picture to width x height by a resize method number (-1..9). Throws kw::Error for
-// an unknown method or an empty picture. Methods 7..9 size the result from the transformed
-// corners, which can differ from width x height by rounding.
-Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int method,
+// Resamples picture to width x height. Throws kw::Error for an unknown method or an empty
+// picture. NearestNeighbor, Bilinear and Bicubic size the result from the transformed corners,
+// which can differ from width x height by rounding.
+Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeMethod method,
                          const TaskControl* control = nullptr);
 
 }  // namespace kw
