@@ -77,7 +77,7 @@ public:
 
 public slots:
     // The window messages of the engine, the card, the preview and the gallery window.
-    void OnPictureChanged(int newPicture, int onlyCard);
+    void OnPictureChanged(PictureChange change);
     void OnCardComposed();
     void ShowCardMenu(QPoint screenPoint);
     void OnCardClicked(int x, int y);

@@ -243,7 +243,7 @@ void MainWindow::ResetPicture() {
         return;
     }
     engine_.Reset();
-    engine_.NotifyOwner(0);
+    engine_.Notify(PictureChange::Edited);
     UpdateTitle();
 }
 
@@ -330,7 +330,7 @@ void MainWindow::AdjustBrightnessContrast() {
     // Whatever happens, the picture area shows the working picture again afterwards.
     struct ShowCurrentAgain {
         PictureHistory& engine;
-        ~ShowCurrentAgain() { engine.NotifyOwner(0); }
+        ~ShowCurrentAgain() { engine.Notify(PictureChange::Edited); }
     } showCurrentAgain{engine_};
     dialog.SetPicture(engine_.Current());
     dialog.CheckBoxPreview->setChecked(brCrPreview_);

@@ -18,12 +18,10 @@
 namespace kw {
 namespace {
 
-using Notice = std::pair<int, int>;
-
 // An engine with a 400 x 300 picture pasted, recording its notifications.
 struct EngineFixture : ::testing::Test {
-    std::vector<Notice> notices;
-    PictureHistory engine{[this](int a, int b) { notices.emplace_back(a, b); }};
+    std::vector<PictureChange> notices;
+    PictureHistory engine{[this](PictureChange change) { notices.push_back(change); }};
     QuickScaling quick{engine};
     Bitmap24 opened = test::MakeCardPicture(400, 300);
 
@@ -58,7 +56,7 @@ TEST_F(EngineFixture, LoadsByContentAndFailsWithoutChange) {
     WriteBmpFile(dir / "bmp-named.jpg", opened);
     engine.LoadPicture(dir / "bmp-named.jpg");
     EXPECT_TRUE(engine.Source().SamePixels(opened));
-    EXPECT_EQ(notices, (std::vector<Notice>{{1, 0}}));
+    EXPECT_EQ(notices, (std::vector{PictureChange::NewPicture}));
 
     JpegEncoder writer(&opened);
     const std::vector<uint8_t> jpeg = writer.GetJpegStream();
@@ -83,7 +81,7 @@ TEST_F(EngineFixture, LoadsByContentAndFailsWithoutChange) {
 
     engine.PastePicture(std::span<const uint8_t>(jpeg));
     EXPECT_EQ(engine.HistoryCount(), 1);
-    EXPECT_EQ(notices, (std::vector<Notice>{{1, 0}}));
+    EXPECT_EQ(notices, (std::vector{PictureChange::NewPicture}));
 }
 
 TEST_F(EngineFixture, TwentyOneEditsKeepTwentyUndos) {

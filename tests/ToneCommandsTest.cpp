@@ -63,7 +63,7 @@ protected:
 
     Bitmap24 picture = Noise24(9, 7, 1);
     int notifications = 0;
-    PictureHistory engine{[this](int, int) { ++notifications; }};
+    PictureHistory engine{[this](PictureChange) { ++notifications; }};
 };
 
 TEST_F(EngineCommands, InvertTwiceMakesTwoEntriesAndUndoesToTheFirst) {
