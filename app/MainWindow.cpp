@@ -34,11 +34,10 @@ constexpr int kWheelNotch = 120;
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), engine_([this](int newPicture, int onlyCard) {
+    : QMainWindow(parent), engine_([this](PictureChange change) {
           // Posted, as the engine's change message is: it arrives after the current command.
           QMetaObject::invokeMethod(
-              this, [this, newPicture, onlyCard] { OnPictureChanged(newPicture, onlyCard); },
-              Qt::QueuedConnection);
+              this, [this, change] { OnPictureChanged(change); }, Qt::QueuedConnection);
       }) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(QIcon(ProgramPicture()));
@@ -207,7 +206,7 @@ void MainWindow::ShowPicture(const Bitmap24& picture) {
 void MainWindow::ShowInView(const Bitmap24& picture) {
     ShowPicture(picture);
     QMetaObject::invokeMethod(
-        this, [this] { OnPictureChanged(0, 1); }, Qt::QueuedConnection);
+        this, [this] { OnPictureChanged(PictureChange::CardOnly); }, Qt::QueuedConnection);
 }
 
 // Centres a picture smaller than the client area, else shifts it by the scroll position. The
@@ -253,14 +252,14 @@ void MainWindow::RefreshScrollOffsets() {
     card_->SetScrollOffsetY(scroll.y());
 }
 
-void MainWindow::OnPictureChanged(int newPicture, int onlyCard) {
-    if (onlyCard != 1) {
+void MainWindow::OnPictureChanged(PictureChange change) {
+    if (change != PictureChange::CardOnly) {
         ShowPicture(engine_.Current());
         LayoutPicture();
         UpdateCardActions();
         UpdateUndoRedo();
     }
-    if (newPicture == 1) {
+    if (change == PictureChange::NewPicture) {
         card_->MoveCardBy(-card_->Placement().Left(), -card_->Placement().Top());
     }
     card_->Recompose();

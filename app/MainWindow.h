@@ -62,7 +62,7 @@ public:
     bool PictureLoaded() const { return pictureLoaded_; }
     bool BrCrPreview() const { return brCrPreview_; }
     // Kept from start to exit, not in the settings file.
-    int ResizeMethod() const { return resizeMethod_; }
+    kw::ResizeMethod ChosenResizeMethod() const { return resizeMethod_; }
     bool ResizeLinked() const { return resizeLinked_; }
     // The settings file could not be created at start; the program is ending.
     bool SettingsFailed() const { return settingsFailed_; }
@@ -77,7 +77,7 @@ public:
 
 public slots:
     // The window messages of the engine, the card, the preview and the gallery window.
-    void OnPictureChanged(int newPicture, int onlyCard);
+    void OnPictureChanged(PictureChange change);
     void OnCardComposed();
     void ShowCardMenu(QPoint screenPoint);
     void OnCardClicked(int x, int y);
@@ -165,7 +165,7 @@ private:
     bool galleryModal_ = false;
     bool snapWindow_ = false;
     int snapZone_ = 16;
-    int resizeMethod_ = rmLanczos3;
+    kw::ResizeMethod resizeMethod_ = kw::ResizeMethod::Lanczos3;
     bool resizeLinked_ = true;
     bool suspended_ = false;
     bool shownOnce_ = false;

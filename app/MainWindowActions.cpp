@@ -238,7 +238,7 @@ void MainWindow::ResetPicture() {
         return;
     }
     engine_.Reset();
-    engine_.NotifyOwner(0);
+    engine_.Notify(PictureChange::Edited);
     UpdateTitle();
 }
 
@@ -318,7 +318,7 @@ void MainWindow::AdjustBrightnessContrast() {
     // Whatever happens, the picture area shows the working picture again afterwards.
     struct ShowCurrentAgain {
         PictureHistory& engine;
-        ~ShowCurrentAgain() { engine.NotifyOwner(0); }
+        ~ShowCurrentAgain() { engine.Notify(PictureChange::Edited); }
     } showCurrentAgain{engine_};
     BrightContrastDialog dialog(this, engine_.Current(), brCrPreview_,
                                 [this](const Bitmap24& picture) { ShowInView(picture); });
@@ -340,21 +340,21 @@ void MainWindow::GrayscalePicture() {
 }
 
 void MainWindow::RunFilterCommand(const FilterEntry& entry) {
-    std::unique_ptr<KernelFilter> filter = entry.make();
     const QString caption = Utf8(entry.caption);
+    FilterValue value;
     if (entry.parameter != FilterParameter::None) {
         FilterValueDialog dialog(this, entry.parameter, caption);
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
         if (entry.parameter == FilterParameter::Radius) {
-            static_cast<GaussianFilterBase&>(*filter).SetRadius(dialog.Radius());
+            value.radius = dialog.Radius();
         } else {
-            static_cast<PlainFilter&>(*filter).SetSamplingBox(dialog.SamplingBox());
+            value.box = dialog.SamplingBox();
         }
     }
     BusyTask busy(this, QStringLiteral("Фильтр: ") + caption);
-    RunFilter(engine_, *filter, busy.Control());
+    RunFilter(engine_, *entry.make(value), busy.Control());
 }
 
 void MainWindow::TogglePreview() {

@@ -77,7 +77,8 @@ void MainWindow::LoadSettings() {
     QuickScaleSettings& scale = quick_.Settings();
     scale.PerCent = Read(ini, Scale::PerCent);
     scale.Multiplier = Read(ini, Scale::Multiplier);
-    scale.Filter = Read(ini, Scale::Filter);
+    // The file holds the method's number; Limit replaces one that is no quick-scaling method.
+    scale.Filter = static_cast<kw::ResizeMethod>(Read(ini, Scale::Filter));
     scale.Limit();
 
     galleryModal_ = Read(ini, Gallery::Modal);
@@ -186,7 +187,7 @@ void MainWindow::SaveSettingsAtExit() {
         const QuickScaleSettings& scale = quick_.Settings();
         Write(ini, Scale::PerCent, scale.PerCent);
         Write(ini, Scale::Multiplier, scale.Multiplier);
-        Write(ini, Scale::Filter, scale.Filter);
+        Write(ini, Scale::Filter, NumberOf(scale.Filter));
 
         Write(ini, Snap::Window, snapWindow_);
         Write(ini, Snap::Zone, snapZone_);

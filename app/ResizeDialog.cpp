@@ -43,7 +43,7 @@ ResizeDialog::ResizeDialog(QWidget* owner, const ResizeRequest& start) : QDialog
                           QStringLiteral("B-Spline"), QStringLiteral("Lanczos3"),
                           QStringLiteral("Mitchell"), QStringLiteral("Nearest Neighbor"),
                           QStringLiteral("Bilinear"), QStringLiteral("Bicubic")});
-    methodBox_->setCurrentIndex(start.Method);
+    methodBox_->setCurrentIndex(NumberOf(start.Method));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Ширина:"), this), 0, 0);
@@ -58,7 +58,8 @@ ResizeDialog::ResizeDialog(QWidget* owner, const ResizeRequest& start) : QDialog
 }
 
 ResizeRequest ResizeDialog::Request() const {
-    return {widthField_->GetPoints(), heightField_->GetPoints(), methodBox_->currentIndex(),
+    return {widthField_->GetPoints(), heightField_->GetPoints(),
+            ResizeMethodOf(methodBox_->currentIndex()).value_or(ResizeMethod::Lanczos3),
             linkButton_->isChecked()};
 }
 

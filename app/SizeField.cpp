@@ -33,7 +33,7 @@ void SizeField::SetBase(int pixels) {
 }
 
 int SizeField::GetPoints() const {
-    return onesize::PointsOf(valueEdit_->value(), unitBox_->currentIndex(), base_);
+    return onesize::PointsOf(valueEdit_->value(), SelectedUnit(), base_);
 }
 
 double SizeField::GetPercent() const {
@@ -44,11 +44,11 @@ double SizeField::GetPercent() const {
     if (valueEdit_->validate(text, pos) == QValidator::Acceptable) {
         value = valueEdit_->valueFromText(text);
     }
-    return onesize::PercentOf(value, unitIndex_, base_);
+    return onesize::PercentOf(value, unit_, base_);
 }
 
 void SizeField::SetPercent(double percent) {
-    valueEdit_->setValue(onesize::ValueFor(percent, unitBox_->currentIndex(), base_));
+    valueEdit_->setValue(onesize::ValueFor(percent, SelectedUnit(), base_));
 }
 
 void SizeField::SetLinked(bool linked) {
@@ -83,12 +83,17 @@ void SizeField::ValueChange() {
 void SizeField::UnitChange(int index) {
     busy_ = true;
     const double percent = GetPercent();
-    const onesize::Limits limits = onesize::LimitsOf(index);
+    const auto unit = static_cast<onesize::Unit>(index);
+    const onesize::Limits limits = onesize::LimitsOf(unit);
     valueEdit_->setDecimals(limits.decimals);
     valueEdit_->setRange(limits.minimum, limits.maximum);
-    unitIndex_ = index;
+    unit_ = unit;
     SetPercent(percent);
     busy_ = false;
+}
+
+onesize::Unit SizeField::SelectedUnit() const {
+    return static_cast<onesize::Unit>(unitBox_->currentIndex());
 }
 
 }  // namespace kw

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "editing/OneSizeValue.h"
+
 class QComboBox;
 class QDoubleSpinBox;
 
@@ -34,11 +36,13 @@ public:
 private:
     void ValueChange();
     void UnitChange(int index);
+    // The unit the list shows; its items are in the order of the units' values.
+    onesize::Unit SelectedUnit() const;
 
     QDoubleSpinBox* valueEdit_ = nullptr;
     QComboBox* unitBox_ = nullptr;
     int base_ = 0;
-    int unitIndex_ = 0;
+    onesize::Unit unit_ = onesize::Unit::Points;
     bool linked_ = false;
     bool busy_ = false;
     int tabIndex_ = 0;

@@ -28,15 +28,10 @@ kw::PixelSpan Span(kw::Bitmap32& b) {
     return {b.Data(), static_cast<ptrdiff_t>(b.Stride()), 4};
 }
 
-// One filter over a 4000 x 3000 picture (the second argument: 1 = plain SSE2 level).
-template <typename Filter>
-void BM_Filter(benchmark::State& state) {
+// The filter's kernel over a 4000 x 3000 picture (the second argument: 1 = plain SSE2 level).
+void Convolve(benchmark::State& state, const kw::KernelFilter& filter) {
     const kw::Bitmap32 src = Photo32(4000, 3000);
     kw::Bitmap32 dst(4000, 3000);
-    Filter filter;
-    if constexpr (std::is_base_of_v<kw::GaussianFilterBase, Filter>) {
-        filter.SetRadius(static_cast<float>(state.range(0)) / 10.0f);
-    }
     const kw::SimdLevel level = state.range(1) != 0 ? kw::SimdLevel::Sse2 : kw::BestSimdLevel();
     for (auto _ : state) {
         kw::ConvolvePixels(filter.KernelView(), Span(src), Span(dst), 4000, 3000, nullptr, level);
@@ -45,16 +40,32 @@ void BM_Filter(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 4000 * 3000);
 }
 
-BENCHMARK(BM_Filter<kw::BlurFilter>)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::SharpenFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::BlurMoreFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::SmoothPyramidalFilter>)->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::GaussianBlurFilter>)
+template <kw::FixedKernel Kernel>
+void BM_Filter(benchmark::State& state) {
+    Convolve(state, kw::KernelFilter(Kernel));
+}
+
+// A Gaussian kernel of the first argument / 10 as its radius.
+template <kw::GaussianKind Kind>
+void BM_Gaussian(benchmark::State& state) {
+    kw::GaussianFilter filter(Kind);
+    filter.SetRadius(static_cast<float>(state.range(0)) / 10.0f);
+    Convolve(state, filter);
+}
+
+BENCHMARK(BM_Filter<kw::FixedKernel::Blur>)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::FixedKernel::Sharpen>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::FixedKernel::BlurMore>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter<kw::FixedKernel::SmoothPyramidal>)->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gaussian<kw::GaussianKind::Blur>)
     ->Args({10, 0})
     ->Args({50, 0})
     ->Args({50, 1})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Filter<kw::UnsharpMaskFilter>)->Args({50, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gaussian<kw::GaussianKind::UnsharpMask>)->Args({50, 0})->Unit(benchmark::kMillisecond);
 
 void BM_Mosaic(benchmark::State& state) {
     const kw::Bitmap32 src = Photo32(4000, 3000);

@@ -29,8 +29,8 @@ void BM_CardEncodeWriter(benchmark::State& state) {
 }
 BENCHMARK(BM_CardEncodeWriter);
 
-// The same encoding written straight with libjpeg, reusing one output buffer: the floor the
-// writer is measured against.
+// The same encoding written straight with libjpeg, reusing one output buffer and none of the
+// writer's cache and error handling: the floor the writer is measured against.
 void BM_CardEncodeBareLibjpeg(benchmark::State& state) {
     const kw::Bitmap24 card = kw::test::MakeCardPicture();
     jpeg_compress_struct cinfo{};
@@ -46,14 +46,7 @@ void BM_CardEncodeBareLibjpeg(benchmark::State& state) {
     for (auto _ : state) {
         unsigned long size = capacity;
         jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = static_cast<JDIMENSION>(card.Width());
-        cinfo.image_height = static_cast<JDIMENSION>(card.Height());
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_EXT_BGR;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, kQuality, TRUE);
-        cinfo.comp_info[0].h_samp_factor = 2;
-        cinfo.comp_info[0].v_samp_factor = 1;
+        kw::SetUpCompressor(cinfo, card.Width(), card.Height(), kQuality);
         jpeg_start_compress(&cinfo, TRUE);
         jpeg_write_marker(&cinfo, JPEG_COM, reinterpret_cast<const JOCTET*>(kComment.data()),
                           static_cast<unsigned int>(kComment.size()));

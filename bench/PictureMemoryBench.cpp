@@ -49,7 +49,7 @@ BENCHMARK(BM_EncodeBmp6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The 3 x 3 Blur as the filter command runs it: into a new 24-bit picture.
 void BM_BlurNewPicture4000x3000(benchmark::State& state) {
     const kw::Bitmap24 source = Photo24(4000, 3000);
-    kw::BlurFilter filter;
+    kw::KernelFilter filter(kw::FixedKernel::Blur);
     for (auto _ : state) {
         kw::Bitmap24 target;
         filter.Apply(target, source, nullptr);

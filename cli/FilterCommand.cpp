@@ -48,12 +48,7 @@ void PrintKernel(const KernelFilter& filter) {
 }
 
 void RunFilterCommand(const FilterOptions& o, const FilterEntry& entry) {
-    const std::unique_ptr<KernelFilter> filter = entry.make();
-    if (auto* gaussian = dynamic_cast<GaussianFilterBase*>(filter.get())) {
-        gaussian->SetRadius(o.radius);
-    } else if (auto* mosaic = dynamic_cast<PlainFilter*>(filter.get())) {
-        mosaic->SetSamplingBox(o.box);
-    }
+    const std::unique_ptr<KernelFilter> filter = entry.make({o.radius, o.box});
     if (o.printKernel) {
         PrintKernel(*filter);
         return;

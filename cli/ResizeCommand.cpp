@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Error.h"
@@ -26,22 +27,30 @@ struct ResizeOptions {
 };
 
 // The names in the order of the method numbers -1..9.
-const std::map<std::string, int> kMethods = {
-    {"fast-stretch", rmFastStretch}, {"box", rmBox},           {"triangle", rmTriangle},
-    {"hermite", rmHermite},          {"bell", rmBell},         {"b-spline", rmBSpline},
-    {"lanczos3", rmLanczos3},        {"mitchell", rmMitchell}, {"nearest", rmNearestNeighbor},
-    {"bilinear", rmBilinear},        {"bicubic", rmBicubic},
+const std::map<std::string, ResizeMethod> kMethods = {
+    {"fast-stretch", ResizeMethod::FastStretch},
+    {"box", ResizeMethod::Box},
+    {"triangle", ResizeMethod::Triangle},
+    {"hermite", ResizeMethod::Hermite},
+    {"bell", ResizeMethod::Bell},
+    {"b-spline", ResizeMethod::BSpline},
+    {"lanczos3", ResizeMethod::Lanczos3},
+    {"mitchell", ResizeMethod::Mitchell},
+    {"nearest", ResizeMethod::NearestNeighbor},
+    {"bilinear", ResizeMethod::Bilinear},
+    {"bicubic", ResizeMethod::Bicubic},
 };
 
-int MethodNumber(const std::string& text) {
+ResizeMethod MethodNamed(const std::string& text) {
     if (const auto it = kMethods.find(text); it != kMethods.end()) {
         return it->second;
     }
     try {
         size_t used = 0;
         const int number = std::stoi(text, &used);
-        if (used == text.size() && number >= rmFastStretch && number <= rmBicubic) {
-            return number;
+        const std::optional<ResizeMethod> method = ResizeMethodOf(number);
+        if (used == text.size() && method) {
+            return *method;
         }
     } catch (const std::exception&) {
     }
@@ -49,7 +58,7 @@ int MethodNumber(const std::string& text) {
 }
 
 void RunResize(const ResizeOptions& o) {
-    const int method = MethodNumber(o.method);
+    const ResizeMethod method = MethodNamed(o.method);
     const Bitmap24 picture = ReadPictureFile(o.input);
     TaskControl control;
     control.Threads = o.threads;
@@ -85,7 +94,7 @@ void RegisterResizeCommand(CLI::App& app) {
     cmd->add_option("--threads", o->threads, "Threads to use (default: all cores)")
         ->check(CLI::Range(1, 256));
     cmd->callback([o] {
-        MethodNumber(o->method);  // a usage error before any file is read
+        MethodNamed(o->method);  // a usage error before any file is read
         RunResize(*o);
     });
 }

@@ -79,22 +79,12 @@ struct Compressor {
     CacheDestination dest{};
 };
 
-// Guarded step: the whole encoding. Baseline JFIF, YCbCr with the chroma halved horizontally
-// only, libjpeg's standard quality tables, default (fixed) Huffman tables and the accurate DCT.
+// Guarded step: the whole encoding.
 void EncodeBgr(Compressor& c, const Bitmap24& picture, int quality, const std::string& comment) {
     jpeg_compress_struct& cinfo = c.cinfo;
     jpeg_create_compress(&cinfo);
     cinfo.dest = &c.dest.manager;
-    cinfo.image_width = static_cast<JDIMENSION>(picture.Width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.comp_info[0].h_samp_factor = 2;
-    cinfo.comp_info[0].v_samp_factor = 1;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.optimize_coding = FALSE;
+    SetUpCompressor(cinfo, picture.Width(), picture.Height(), quality);
     jpeg_start_compress(&cinfo, TRUE);
     if (!comment.empty()) {
         // Longer than a segment can hold (65533 bytes) makes libjpeg fail, as it should.
@@ -117,6 +107,19 @@ void EncodeBgr(Compressor& c, const Bitmap24& picture, int quality, const std::s
 }
 
 }  // namespace
+
+void SetUpCompressor(jpeg_compress_struct& cinfo, int width, int height, int quality) {
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.comp_info[0].h_samp_factor = 2;
+    cinfo.comp_info[0].v_samp_factor = 1;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.optimize_coding = FALSE;
+}
 
 JpegEncoder::JpegEncoder(const Bitmap24* graphic) : graphic_(graphic) {}
 

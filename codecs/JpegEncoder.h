@@ -7,7 +7,15 @@
 
 #include "base/Bitmap24.h"
 
+struct jpeg_compress_struct;
+
 namespace kw {
+
+// Sets a created libjpeg compressor up as the encoder does, for a picture of width x height
+// in blue-green-red rows: baseline JFIF, YCbCr with the chroma halved horizontally only,
+// libjpeg's standard quality tables, default (fixed) Huffman tables and the accurate DCT. The
+// destination is left to the caller.
+void SetUpCompressor(jpeg_compress_struct& cinfo, int width, int height, int quality);
 
 // Encodes a 24-bit picture as a baseline JFIF JPEG (YCbCr, 4:2:2) in memory, with a quality
 // and a comment, and keeps the bytes until the picture object, the quality or the comment

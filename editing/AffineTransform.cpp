@@ -102,11 +102,11 @@ using Sampler = bool (*)(const uint8_t*, int, int, float, float, uint8_t*);
 
 Sampler SamplerOf(Interpolation resample) {
     switch (resample) {
-        case rsNearestNeighbor:
+        case Interpolation::NearestNeighbor:
             return SampleNearest;
-        case rsBilinear:
+        case Interpolation::Bilinear:
             return SampleBilinear;
-        case rsBicubic:
+        case Interpolation::Bicubic:
             return SampleBicubic;
     }
     return SampleBilinear;
@@ -151,9 +151,9 @@ public:
                 uint8_t* px = row + 4 * static_cast<size_t>(i);
                 if (!ax.inside || !ay.inside) {
                     std::memcpy(px, back, 4);
-                } else if (resample_ == rsNearestNeighbor) {
+                } else if (resample_ == Interpolation::NearestNeighbor) {
                     std::memcpy(px, Pixel(ax.nearest, ay.nearest), 4);
-                } else if (resample_ == rsBilinear) {
+                } else if (resample_ == Interpolation::Bilinear) {
                     BlendBilinear(Pixel(ax.linear.i0, ay.linear.i0),
                                   Pixel(ax.linear.i1, ay.linear.i0),
                                   Pixel(ax.linear.i0, ay.linear.i1),
@@ -180,7 +180,7 @@ private:
     // not symmetric, so the two forms stay apart.
     Axis MakeAxis(float x, int size, bool across) const {
         Axis a;
-        if (resample_ == rsNearestNeighbor) {
+        if (resample_ == Interpolation::NearestNeighbor) {
             a.inside = LocateNearest(x, size, a.nearest);
             return a;
         }
@@ -227,42 +227,30 @@ private:
 
 }  // namespace
 
-AffineTransform::AffineTransform(void* owner)
-    : PictureProcess(owner), transformations_([this] { UpdateMatrix(); }) {}
+AffineTransform::AffineTransform() : transformations_([this] { UpdateMatrix(); }) {}
 
 void AffineTransform::SetBackColor(std::optional<uint32_t> colour) {
-    if (colour != backColor_) {
-        backColor_ = colour;
-        Changed();
-    }
+    ChangeProperty(backColor_, colour);
 }
 
 void AffineTransform::SetResample(Interpolation resample) {
-    if (resample != resample_) {
-        resample_ = resample;
-        Changed();
-    }
+    ChangeProperty(resample_, resample);
 }
 
 void AffineTransform::UpdateMatrix() {
-    const AffineMatrix m = transformations_.Matrix();
-    if (!(m == matrix_)) {
-        matrix_ = m;
-        Changed();
-    }
+    ChangeProperty(matrix_, transformations_.Matrix());
 }
 
-void AffineTransform::Assign(const PictureProcess& source) {
-    const auto* other = dynamic_cast<const AffineTransform*>(&source);
-    if (other == nullptr || other == this) {
+void AffineTransform::Assign(const AffineTransform& source) {
+    if (&source == this) {
         return;
     }
     BeginUpdate();
-    SetBackColor(other->backColor_);
-    SetResample(other->resample_);
+    SetBackColor(source.backColor_);
+    SetResample(source.resample_);
     transformations_.Clear();
-    for (int k = 0; k < other->transformations_.Count(); ++k) {
-        const TransformStep& step = other->transformations_[k];
+    for (int k = 0; k < source.transformations_.Count(); ++k) {
+        const TransformStep& step = source.transformations_[k];
         TransformStep& copy = transformations_.Add();
         copy.SetKind(step.Kind());
         copy.SetAngle(step.Angle());

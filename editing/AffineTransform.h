@@ -12,14 +12,14 @@ namespace kw {
 
 struct TaskControl;
 
-enum Interpolation { rsNearestNeighbor, rsBilinear, rsBicubic };
+enum class Interpolation { NearestNeighbor, Bilinear, Bicubic };
 
 // An affine transform of a picture: the steps are composed in order into one matrix, every
 // output pixel is mapped back into the source and sampled there. Output and source are matched
 // at their centres; the output is as large as the transformed corners reach.
 class AffineTransform : public PictureProcess {
 public:
-    explicit AffineTransform(void* owner = nullptr);
+    AffineTransform();
 
     // Colour (0x00RRGGBB) of output pixels that map outside the source; none means the
     // default, black for the opaque pictures here.
@@ -31,7 +31,8 @@ public:
     const TransformSteps& Transformations() const { return transformations_; }
     const AffineMatrix& Matrix() const { return matrix_; }
 
-    void Assign(const PictureProcess& source) override;
+    // Takes over the other transform's colour, interpolation and steps as one change.
+    void Assign(const AffineTransform& source);
 
     // Sizes the target to the transformed bounds and fills it; false (target untouched) when
     // the source is empty or the output would be. Cancelled leaves the target untouched too.
@@ -44,7 +45,7 @@ private:
     void UpdateMatrix();
 
     std::optional<uint32_t> backColor_;
-    Interpolation resample_ = rsBilinear;
+    Interpolation resample_ = Interpolation::Bilinear;
     TransformSteps transformations_;
     AffineMatrix matrix_;
 };

@@ -8,33 +8,47 @@
 namespace kw {
 namespace {
 
-template <typename Filter>
-std::unique_ptr<KernelFilter> Make() {
-    return std::make_unique<Filter>();
+template <FixedKernel Kernel>
+std::unique_ptr<KernelFilter> Fixed(const FilterValue& /*value*/) {
+    return std::make_unique<KernelFilter>(Kernel);
+}
+
+template <GaussianKind Kind>
+std::unique_ptr<KernelFilter> Gaussian(const FilterValue& value) {
+    auto filter = std::make_unique<GaussianFilter>(Kind);
+    filter->SetRadius(value.radius);
+    return filter;
+}
+
+std::unique_ptr<KernelFilter> Mosaic(const FilterValue& value) {
+    auto filter = std::make_unique<MosaicFilter>();
+    filter->SetSamplingBox(value.box);
+    return filter;
 }
 
 using P = FilterParameter;
+using K = FixedKernel;
 
 constexpr FilterEntry kMenu[] = {
-    {"blur", "ActionFilterBlur", "Blur", P::None, Make<BlurFilter>},
-    {"blur-more", "ActionFilterBlurMore", "Blur More", P::None, Make<BlurMoreFilter>},
+    {"blur", "ActionFilterBlur", "Blur", P::None, Fixed<K::Blur>},
+    {"blur-more", "ActionFilterBlurMore", "Blur More", P::None, Fixed<K::BlurMore>},
     {"gaussian-blur", "ActionFilterGaussianBlur", "Gaussian Blur", P::Radius,
-     Make<GaussianBlurFilter>},
-    {"sharpen", "ActionFilterSharpen", "Sharpen", P::None, Make<SharpenFilter>},
-    {"sharpen-more", "ActionFilterSharpenMore", "Sharpen More", P::None, Make<SharpenMoreFilter>},
-    {"unsharp-mask", "ActionFilterUnsharpMask", "Unsharp Mask", P::Radius, Make<UnsharpMaskFilter>},
-    {"smooth", "ActionFilterSmooth", "Smooth", P::None, Make<SmoothFilter>},
-    {"smooth-circle", "ActionFilterSmoothCircle", "Smooth Circle", P::None,
-     Make<SmoothCircleFilter>},
-    {"smooth-cone", "ActionFilterSmoothCone", "Smooth Cone", P::None, Make<SmoothConeFilter>},
+     Gaussian<GaussianKind::Blur>},
+    {"sharpen", "ActionFilterSharpen", "Sharpen", P::None, Fixed<K::Sharpen>},
+    {"sharpen-more", "ActionFilterSharpenMore", "Sharpen More", P::None, Fixed<K::SharpenMore>},
+    {"unsharp-mask", "ActionFilterUnsharpMask", "Unsharp Mask", P::Radius,
+     Gaussian<GaussianKind::UnsharpMask>},
+    {"smooth", "ActionFilterSmooth", "Smooth", P::None, Fixed<K::Smooth>},
+    {"smooth-circle", "ActionFilterSmoothCircle", "Smooth Circle", P::None, Fixed<K::SmoothCircle>},
+    {"smooth-cone", "ActionFilterSmoothCone", "Smooth Cone", P::None, Fixed<K::SmoothCone>},
     {"smooth-pyramidal", "ActionFilterSmoothPyramidal", "Smooth Pyramidal", P::None,
-     Make<SmoothPyramidalFilter>},
-    {"average", "ActionFilterAverage", "Average", P::None, Make<AverageFilter>},
-    {"average-more", "ActionFilterAverageMore", "Average More", P::None, Make<AverageMoreFilter>},
-    {"edge", "ActionFilterEdge", "Edge", P::None, Make<EdgeFilter>},
-    {"high-pass", "ActionFilterHighPass", "High Pass", P::None, Make<HighPassFilter>},
-    {"low-pass", "ActionFilterLowPass", "Low Pass", P::None, Make<LowPassFilter>},
-    {"mosaic", "ActionFilterMosaic", "Mosaic", P::SamplingBox, Make<MosaicFilter>},
+     Fixed<K::SmoothPyramidal>},
+    {"average", "ActionFilterAverage", "Average", P::None, Fixed<K::Average>},
+    {"average-more", "ActionFilterAverageMore", "Average More", P::None, Fixed<K::AverageMore>},
+    {"edge", "ActionFilterEdge", "Edge", P::None, Fixed<K::Edge>},
+    {"high-pass", "ActionFilterHighPass", "High Pass", P::None, Fixed<K::HighPass>},
+    {"low-pass", "ActionFilterLowPass", "Low Pass", P::None, Fixed<K::LowPass>},
+    {"mosaic", "ActionFilterMosaic", "Mosaic", P::SamplingBox, Mosaic},
 };
 
 }  // namespace

@@ -14,13 +14,20 @@ class PictureHistory;
 // What a filter asks before it runs.
 enum class FilterParameter { None, Radius, SamplingBox };
 
+// The value of a filter's parameter; a filter reads only the one it asks for.
+struct FilterValue {
+    float radius = 1.0f;
+    int box = 3;
+};
+
 // One filter of the "Фильтры" menu, in menu order: its command-line name, action, caption.
 struct FilterEntry {
     std::string_view name;
     std::string_view action;
     std::string_view caption;
     FilterParameter parameter;
-    std::unique_ptr<KernelFilter> (*make)();
+    // The filter with its parameter set to the value.
+    std::unique_ptr<KernelFilter> (*make)(const FilterValue& value);
 };
 
 std::span<const FilterEntry> FilterMenu();

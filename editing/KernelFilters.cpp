@@ -1,33 +1,72 @@
 #include "editing/KernelFilters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "base/Error.h"
 #include "base/TaskControl.h"
 
 namespace kw {
 
+// ---- the fixed kernels ----
+
+namespace {
+
+// One fixed kernel: a square of side x side weights, row by row, and its divisor; the bias is
+// 0 for all of them.
+struct FixedKernelRow {
+    FixedKernel kernel;
+    uint16_t side;
+    int32_t divisor;
+    std::array<int32_t, 25> weights;  // the first side x side count
+};
+
+constexpr FixedKernelRow kFixedKernels[] = {
+    {FixedKernel::Average, 3, 9, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {FixedKernel::AverageMore, 5, 25, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                       1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {FixedKernel::Blur, 3, 14, {1, 2, 1, 2, 2, 2, 1, 2, 1}},
+    {FixedKernel::BlurMore, 5, 32, {0, 1, 1, 1, 0, 1, 2, 2, 2, 1, 1, 2, 4,
+                                    2, 1, 1, 2, 2, 2, 1, 0, 1, 1, 1, 0}},
+    {FixedKernel::Smooth, 3, 11, {1, 1, 1, 1, 3, 1, 1, 1, 1}},
+    {FixedKernel::SmoothCircle, 5, 21, {0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                        1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0}},
+    {FixedKernel::SmoothCone, 5, 25, {0, 0, 1, 0, 0, 0, 2, 2, 2, 0, 1, 2, 5,
+                                      2, 1, 0, 2, 2, 2, 0, 0, 0, 1, 0, 0}},
+    {FixedKernel::SmoothPyramidal, 5, 81, {1, 2, 3, 2, 1, 2, 4, 6, 4, 2, 3, 6, 9,
+                                           6, 3, 2, 4, 6, 4, 2, 1, 2, 3, 2, 1}},
+    {FixedKernel::Sharpen, 3, 1, {0, -1, 0, -1, 5, -1, 0, -1, 0}},
+    {FixedKernel::SharpenMore, 3, 1, {-1, -1, -1, -1, 9, -1, -1, -1, -1}},
+    {FixedKernel::LowPass, 3, 16, {1, 2, 1, 2, 4, 2, 1, 2, 1}},
+    {FixedKernel::HighPass, 3, 1, {-1, -1, -1, -1, 8, -1, -1, -1, -1}},
+    {FixedKernel::Edge, 3, 1, {-1, -2, -1, -2, 12, -2, -1, -2, -1}},
+};
+
+const FixedKernelRow& RowOf(FixedKernel kernel) {
+    return *std::find_if(std::begin(kFixedKernels), std::end(kFixedKernels),
+                         [kernel](const FixedKernelRow& row) { return row.kernel == kernel; });
+}
+
+}  // namespace
+
 // ---- KernelFilter ----
 
-KernelFilter::KernelFilter(void* owner) : PictureProcess(owner) {}
-
-KernelFilter::KernelFilter(void* owner, bool keepsWeights)
-    : PictureProcess(owner), keepsWeights_(keepsWeights) {}
+KernelFilter::KernelFilter(FixedKernel kernel) {
+    const FixedKernelRow& row = RowOf(kernel);
+    SetKernelSize(row.side, row.side);
+    SetKernel(std::span(row.weights).first(size_t{row.side} * row.side));
+    SetDivisor(row.divisor);
+}
 
 void KernelFilter::SetBias(int32_t value) {
-    if (bias_ != value) {
-        bias_ = value;
-        Changed();
-    }
+    ChangeProperty(bias_, value);
 }
 
 void KernelFilter::SetDivisor(int32_t value) {
-    if (divisor_ != value) {
-        divisor_ = value;
-        Changed();
-    }
+    ChangeProperty(divisor_, value);
 }
 
 int32_t KernelFilter::KernelAt(int column, int row) const {
@@ -43,7 +82,7 @@ IntKernelView KernelFilter::KernelView() const {
 
 void KernelFilter::SetKernel(std::span<const int32_t> weights) {
     const size_t expected = static_cast<size_t>(width_) * height_;
-    // A filter without weights also takes the empty set that another such filter hands over.
+    // A filter without weights also takes an empty set.
     if (weights.size() != expected && !(weights.empty() && !keepsWeights_)) {
         throw Error("Ядро фильтра: ожидалось " + std::to_string(expected) + " весов, получено " +
                     std::to_string(weights.size()));
@@ -116,168 +155,30 @@ bool KernelFilter::Apply(Bitmap24& target, const Bitmap24& source, const TaskCon
     return true;
 }
 
-void KernelFilter::Assign(const PictureProcess& source) {
-    const auto* other = dynamic_cast<const KernelFilter*>(&source);
-    if (other == nullptr) {
-        return;
-    }
-    BeginUpdate();
-    SetBias(other->bias_);
-    SetDivisor(other->divisor_);
-    SetKernelSize(other->width_, other->height_);
-    SetKernel(other->kernel_);
-    EndUpdate();
-}
-
-void KernelFilter::SetFixedKernel(uint16_t width, uint16_t height, std::span<const int32_t> weights,
-                                  int32_t divisor) {
-    SetKernelSize(width, height);
-    SetKernel(weights);
-    SetDivisor(divisor);
-}
-
-// ---- the fixed kernels ----
-
-namespace {
-template <size_t N>
-std::span<const int32_t> Weights(const int32_t (&w)[N]) {
-    return {w, N};
-}
-}  // namespace
-
-AverageFilter::AverageFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    SetFixedKernel(3, 3, Weights(k), 9);
-}
-
-AverageMoreFilter::AverageMoreFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                                    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    SetFixedKernel(5, 5, Weights(k), 25);
-}
-
-BlurFilter::BlurFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {1, 2, 1, 2, 2, 2, 1, 2, 1};
-    SetFixedKernel(3, 3, Weights(k), 14);
-}
-
-BlurMoreFilter::BlurMoreFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {0, 1, 1, 1, 0, 1, 2, 2, 2, 1, 1, 2, 4,
-                                    2, 1, 1, 2, 2, 2, 1, 0, 1, 1, 1, 0};
-    SetFixedKernel(5, 5, Weights(k), 32);
-}
-
-SmoothFilter::SmoothFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {1, 1, 1, 1, 3, 1, 1, 1, 1};
-    SetFixedKernel(3, 3, Weights(k), 11);
-}
-
-SmoothCircleFilter::SmoothCircleFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-                                    1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0};
-    SetFixedKernel(5, 5, Weights(k), 21);
-}
-
-SmoothConeFilter::SmoothConeFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {0, 0, 1, 0, 0, 0, 2, 2, 2, 0, 1, 2, 5,
-                                    2, 1, 0, 2, 2, 2, 0, 0, 0, 1, 0, 0};
-    SetFixedKernel(5, 5, Weights(k), 25);
-}
-
-SmoothPyramidalFilter::SmoothPyramidalFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {1, 2, 3, 2, 1, 2, 4, 6, 4, 2, 3, 6, 9,
-                                    6, 3, 2, 4, 6, 4, 2, 1, 2, 3, 2, 1};
-    SetFixedKernel(5, 5, Weights(k), 81);
-}
-
-SharpenFilter::SharpenFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
-    SetFixedKernel(3, 3, Weights(k), 1);
-}
-
-SharpenMoreFilter::SharpenMoreFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
-    SetFixedKernel(3, 3, Weights(k), 1);
-}
-
-LowPassFilter::LowPassFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
-    SetFixedKernel(3, 3, Weights(k), 16);
-}
-
-HighPassFilter::HighPassFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {-1, -1, -1, -1, 8, -1, -1, -1, -1};
-    SetFixedKernel(3, 3, Weights(k), 1);
-}
-
-EdgeFilter::EdgeFilter(void* owner) : KernelFilter(owner) {
-    static constexpr int32_t k[] = {-1, -2, -1, -2, 12, -2, -1, -2, -1};
-    SetFixedKernel(3, 3, Weights(k), 1);
-}
-
 // ---- the Gaussian kinds ----
 
-GaussianFilterBase::GaussianFilterBase(void* owner) : KernelFilter(owner) {}
+namespace {
 
-void GaussianFilterBase::SetRadius(float value) {
-    if (!(value > 0.0f) || value == radius_) {
-        return;
-    }
-    radius_ = value;
-    RebuildKernel();
-}
+constexpr int kTableHalf = 50;
 
-void GaussianFilterBase::Assign(const PictureProcess& source) {
-    BeginUpdate();
-    KernelFilter::Assign(source);
-    if (const auto* other = dynamic_cast<const GaussianFilterBase*>(&source)) {
-        radius_ = other->radius_;
-    }
-    EndUpdate();
-}
+// g(x, y) for x and y from -50 to 50.
+class GaussianTable {
+public:
+    float& At(int x, int y) { return cells_[Index(x, y)]; }
+    float At(int x, int y) const { return cells_[Index(x, y)]; }
 
-void GaussianFilterBase::RebuildKernel() {
-    constexpr int kHalf = kTableHalf;
-    const float a = -2.0f * radius_ * radius_;
-    Table g;
-    float sum = 0.0f;
-    for (int y = -kHalf; y <= kHalf; ++y) {
-        for (int x = -kHalf; x <= kHalf; ++x) {
-            g.At(x, y) = static_cast<float>(std::exp(static_cast<double>(x * x + y * y) / a));
-            sum += g.At(x, y);
-        }
+private:
+    static size_t Index(int x, int y) {
+        return static_cast<size_t>(y + kTableHalf) * (2 * kTableHalf + 1) +
+               static_cast<size_t>(x + kTableHalf);
     }
-    for (int y = -kHalf; y <= kHalf; ++y) {
-        for (int x = -kHalf; x <= kHalf; ++x) {
-            g.At(x, y) /= sum;
-        }
-    }
-    // Cut the tail: whole rings go while what they hold stays below half a step of 255.
-    int n = kHalf;
-    float tail = 0.0f;
-    while (n > 1 && static_cast<double>(tail) < 1.0 / 510.0) {
-        tail += 4.0f * g.At(n, 0);
-        --n;
-    }
-    float kept = 0.0f;
-    for (int y = -n; y <= n; ++y) {
-        for (int x = -n; x <= n; ++x) {
-            kept += g.At(x, y);
-        }
-    }
-    for (int y = -n; y <= n; ++y) {
-        for (int x = -n; x <= n; ++x) {
-            g.At(x, y) /= kept;
-        }
-    }
-    BeginUpdate();
-    const auto side = static_cast<uint16_t>(2 * n + 1);
-    SetKernelSize(side, side);
-    FillKernel(g, n, 1.0f / g.At(n, n));
-    EndUpdate();
-}
+    std::array<float, (2 * kTableHalf + 1) * (2 * kTableHalf + 1)> cells_{};
+};
 
-std::vector<int32_t> GaussianFilterBase::Quantize(const Table& table, int n, float scale) {
+// round(scale x g) over the (2n + 1)^2 square, row by row from y = n down to -n. When the
+// radius is so small that these do not fit (scale beyond a float, or sums that would overflow
+// 32 bits), the same shape is rescaled to the largest weights that fit.
+std::vector<int32_t> Quantize(const GaussianTable& table, int n, float scale) {
     // The unsharp mask's weights add up to three times the blur's at most; its sums of 255s
     // must stay within 32 bits.
     constexpr double kMaxSum = std::numeric_limits<int32_t>::max() / (3.0 * 255.0);
@@ -310,53 +211,96 @@ std::vector<int32_t> GaussianFilterBase::Quantize(const Table& table, int n, flo
     return q;
 }
 
-GaussianBlurFilter::GaussianBlurFilter(void* owner) : GaussianFilterBase(owner) {
+// The Gaussian of the radius over the whole table, its cells adding up to 1.
+GaussianTable NormalisedGaussian(float radius) {
+    const float a = -2.0f * radius * radius;
+    GaussianTable g;
+    float sum = 0.0f;
+    for (int y = -kTableHalf; y <= kTableHalf; ++y) {
+        for (int x = -kTableHalf; x <= kTableHalf; ++x) {
+            g.At(x, y) = static_cast<float>(std::exp(static_cast<double>(x * x + y * y) / a));
+            sum += g.At(x, y);
+        }
+    }
+    for (int y = -kTableHalf; y <= kTableHalf; ++y) {
+        for (int x = -kTableHalf; x <= kTableHalf; ++x) {
+            g.At(x, y) /= sum;
+        }
+    }
+    return g;
+}
+
+// Cuts the tail: whole rings go while what they hold stays below half a step of 255. Returns
+// the half size n that is kept, the (2n + 1)^2 square then renormalised to add up to 1.
+int CutTail(GaussianTable& g) {
+    int n = kTableHalf;
+    float tail = 0.0f;
+    while (n > 1 && static_cast<double>(tail) < 1.0 / 510.0) {
+        tail += 4.0f * g.At(n, 0);
+        --n;
+    }
+    float kept = 0.0f;
+    for (int y = -n; y <= n; ++y) {
+        for (int x = -n; x <= n; ++x) {
+            kept += g.At(x, y);
+        }
+    }
+    for (int y = -n; y <= n; ++y) {
+        for (int x = -n; x <= n; ++x) {
+            g.At(x, y) /= kept;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+GaussianFilter::GaussianFilter(GaussianKind kind) : kind_(kind) {
     RebuildKernel();
 }
 
-void GaussianBlurFilter::FillKernel(const Table& table, int n, float scale) {
-    const std::vector<int32_t> q = Quantize(table, n, scale);
-    int32_t sum = 0;
-    for (const int32_t v : q) {
-        sum += v;
+void GaussianFilter::SetRadius(float value) {
+    if (!(value > 0.0f) || value == radius_) {
+        return;
     }
-    SetKernel(q);
-    SetDivisor(sum);
-}
-
-UnsharpMaskFilter::UnsharpMaskFilter(void* owner) : GaussianFilterBase(owner) {
+    radius_ = value;
     RebuildKernel();
 }
 
-void UnsharpMaskFilter::FillKernel(const Table& table, int n, float scale) {
-    std::vector<int32_t> weights = Quantize(table, n, scale);
-    int32_t sum = 0;
-    for (int32_t& w : weights) {
-        sum += w;
-        w = -w;
+void GaussianFilter::RebuildKernel() {
+    GaussianTable g = NormalisedGaussian(radius_);
+    const int n = CutTail(g);
+    std::vector<int32_t> weights = Quantize(g, n, 1.0f / g.At(n, n));
+    const int32_t sum = std::accumulate(weights.begin(), weights.end(), int32_t{0});
+    if (kind_ == GaussianKind::UnsharpMask) {
+        for (int32_t& w : weights) {
+            w = -w;
+        }
+        weights[weights.size() / 2] += 2 * sum;
     }
-    weights[weights.size() / 2] += 2 * sum;
+    BeginUpdate();
+    const auto side = static_cast<uint16_t>(2 * n + 1);
+    SetKernelSize(side, side);
     SetKernel(weights);
     SetDivisor(sum);
+    EndUpdate();
 }
 
 // ---- the mosaic ----
 
-PlainFilter::PlainFilter(void* owner) : KernelFilter(owner, false) {
+MosaicFilter::MosaicFilter() : KernelFilter(false) {
     SetSamplingBox(3);
 }
 
-int PlainFilter::SamplingBox() const {
+int MosaicFilter::SamplingBox() const {
     return KernelWidth() == KernelHeight() ? KernelWidth() : 0;
 }
 
-void PlainFilter::SetSamplingBox(int value) {
+void MosaicFilter::SetSamplingBox(int value) {
     if (value >= 1 && value <= std::numeric_limits<uint16_t>::max()) {
         SetKernelSize(static_cast<uint16_t>(value), static_cast<uint16_t>(value));
     }
 }
-
-MosaicFilter::MosaicFilter(void* owner) : PlainFilter(owner) {}
 
 void MosaicFilter::Convolve(PixelSpan target, ConstPixelSpan source, int width, int height,
                             const TaskControl* control) {

@@ -5,7 +5,7 @@
 
 namespace kw {
 
-PictureHistory::PictureHistory(ChangeNotify notify) : notify_(std::move(notify)) {
+PictureHistory::PictureHistory(ChangeListener listener) : listener_(std::move(listener)) {
     Reset();
 }
 
@@ -29,14 +29,14 @@ void PictureHistory::TakeSource(Bitmap24 picture) {
     source_ = std::move(picture);
     pictureLoaded_ = true;
     Reset();
-    NotifyOwner(1);
+    Notify(PictureChange::NewPicture);
 }
 
 void PictureHistory::Undo() {
     if (CanUndo()) {
         --historyIndex_;
         quickSeries_ = false;
-        NotifyOwner(0);
+        Notify(PictureChange::Edited);
     }
 }
 
@@ -44,7 +44,7 @@ void PictureHistory::Redo() {
     if (CanRedo()) {
         ++historyIndex_;
         quickSeries_ = false;
-        NotifyOwner(0);
+        Notify(PictureChange::Edited);
     }
 }
 
@@ -56,10 +56,10 @@ void PictureHistory::PushPicture(Bitmap24&& picture) {
     picture.SetFormat({});
     BeginStep(std::move(picture));
     quickSeries_ = false;
-    NotifyOwner(0);
+    Notify(PictureChange::Edited);
 }
 
-void PictureHistory::ResizeTo(int width, int height, bool quick, int method,
+void PictureHistory::ResizeTo(int width, int height, bool quick, ResizeMethod method,
                               const TaskControl* control) {
     // A step that continues a quick run resamples the picture before the run again and
     // replaces the run's entry, so the steps neither pile up entries nor resampling loss.
@@ -73,7 +73,7 @@ void PictureHistory::ResizeTo(int width, int height, bool quick, int method,
         BeginStep(std::move(result));
     }
     quickSeries_ = quick;
-    NotifyOwner(0);
+    Notify(PictureChange::Edited);
 }
 
 void PictureHistory::Reset() {
@@ -83,9 +83,9 @@ void PictureHistory::Reset() {
     quickSeries_ = false;
 }
 
-void PictureHistory::NotifyOwner(int newPicture) {
-    if (notify_) {
-        notify_(newPicture, 0);
+void PictureHistory::Notify(PictureChange change) const {
+    if (listener_) {
+        listener_(change);
     }
 }
 

@@ -7,43 +7,38 @@
 #include <vector>
 
 #include "base/Bitmap24.h"
+#include "editing/ResizeMethod.h"
 
 namespace kw {
 
 struct TaskControl;
 
-// Resize method numbers shared by the engine, the resize dialog and the settings.
-enum ResizeMethod : int {
-    rmFastStretch = -1,
-    rmBox = 0,
-    rmTriangle = 1,
-    rmHermite = 2,
-    rmBell = 3,
-    rmBSpline = 4,
-    rmLanczos3 = 5,
-    rmMitchell = 6,
-    rmNearestNeighbor = 7,
-    rmBilinear = 8,
-    rmBicubic = 9,
+// What changed about the working picture.
+enum class PictureChange {
+    // A picture was opened or pasted: the card goes back to the picture's corner.
+    NewPicture,
+    // The current picture is another one, or is to be shown again.
+    Edited,
+    // Only the card is to be composed again; the history never reports this itself, the
+    // brightness/contrast preview asks for it while the dialog shows an adjusted copy.
+    CardOnly,
 };
 
 // The working picture: the source as opened or pasted, and a history of at most MaxHistory
 // edited versions of it, one of which is current. Every edit goes through PushPicture or
 // ResizeTo; a failed or cancelled operation leaves the engine as it was.
 //
-// Changes are announced through the notify callback, which the window posts to its event
-// loop so that it runs after the current command: newPicture is 1 after LoadPicture and
-// PastePicture and 0 otherwise; onlyCard is always 0 here (1 is the tone preview's request to
-// recompose the card only).
+// Changes are announced to the change listener, which the window posts to its event loop so
+// that it runs after the current command.
 class PictureHistory {
 public:
     static constexpr int MaxHistory = 21;
-    using ChangeNotify = std::function<void(int newPicture, int onlyCard)>;
+    using ChangeListener = std::function<void(PictureChange change)>;
 
-    explicit PictureHistory(ChangeNotify notify = {});
+    explicit PictureHistory(ChangeListener listener = {});
 
     // Reads a BMP or JPEG file (tried in that order, whatever its name), makes it the source,
-    // restarts the history and notifies (1). Throws kw::Error and changes nothing on failure.
+    // restarts the history and reports NewPicture. Throws kw::Error and changes nothing on failure.
     void LoadPicture(const std::filesystem::path& fileName);
     // The same with picture data handed over by the window: a bitmap, or encoded bytes tried
     // as BMP, then JPEG.
@@ -55,20 +50,21 @@ public:
     void Undo();
     void Redo();
 
-    // A new history entry holding the picture; notifies (0).
+    // A new history entry holding the picture; reports Edited.
     void PushPicture(const Bitmap24& picture);
     void PushPicture(Bitmap24&& picture);
 
     // A new history entry (or, continuing a quick run, the run's entry) holding the picture
-    // before the step resampled to width x height with method -1..9; notifies (0). Throws
-    // kw::Error ("Source bitmap too small", an unknown method, a bad size) or Cancelled and
-    // then changes nothing.
-    void ResizeTo(int width, int height, bool quick, int method,
+    // before the step resampled to width x height; reports Edited. Throws kw::Error ("Source
+    // bitmap too small", an unknown method, a bad size) or Cancelled and then changes nothing.
+    void ResizeTo(int width, int height, bool quick, ResizeMethod method,
                   const TaskControl* control = nullptr);
 
     // Drops the whole history and starts again from a copy of the source; posts nothing.
     void Reset();
-    void NotifyOwner(int newPicture);
+    // Hands a change to the listener; the window also uses it to have the current picture
+    // shown again after a reset or a preview.
+    void Notify(PictureChange change) const;
 
     const Bitmap24& Source() const { return source_; }
     const Bitmap24& Current() const { return history_[static_cast<size_t>(historyIndex_)]; }
@@ -84,7 +80,7 @@ private:
     // Appends picture as the new current entry, dropping the oldest beyond MaxHistory.
     void BeginStep(Bitmap24 picture);
 
-    ChangeNotify notify_;
+    ChangeListener listener_;
     Bitmap24 source_;
     std::vector<Bitmap24> history_;
     int historyIndex_ = 0;
@@ -92,10 +88,10 @@ private:
     bool pictureLoaded_ = false;
 };
 
-// Resamples picture to width x height by a resize method number (-1..9). Throws kw::Error for
-// an unknown method or an empty picture. Methods 7..9 size the result from the transformed
-// corners, which can differ from width x height by rounding.
-Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int method,
+// Resamples picture to width x height. Throws kw::Error for an unknown method or an empty
+// picture. NearestNeighbor, Bilinear and Bicubic size the result from the transformed corners,
+// which can differ from width x height by rounding.
+Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeMethod method,
                          const TaskControl* control = nullptr);
 
 }  // namespace kw

@@ -10,7 +10,7 @@ namespace kw {
 
 void QuickScaleSettings::Limit() {
     Multiplier = std::clamp(Multiplier, 1, 20);
-    if (Filter < rmBox || Filter > rmBicubic) {
+    if (Filter < ResizeMethod::Box || Filter > ResizeMethod::Bicubic) {
         Filter = QuickScaleSettings{}.Filter;
     }
 }
@@ -38,7 +38,7 @@ bool QuickScaling::QuickScale(bool grow) {
     }
     // A size past the limit gets its error here, before the conversion to int could overflow.
     CheckPictureSize(static_cast<int64_t>(width), static_cast<int64_t>(height));
-    const int method = altHeld_ ? rmFastStretch : settings_.Filter;
+    const ResizeMethod method = altHeld_ ? ResizeMethod::FastStretch : settings_.Filter;
     engine_.ResizeTo(static_cast<int>(width), static_cast<int>(height), true, method, control_);
     return true;
 }

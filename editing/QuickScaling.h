@@ -8,12 +8,12 @@ struct TaskControl;
 
 // The quick-scaling settings (section Scale of the settings file).
 struct QuickScaleSettings {
-    bool PerCent = true;      // a step relative to the source's width, else in pixels
-    int Multiplier = 2;       // size of one step, 1..20
-    int Filter = rmLanczos3;  // resize method of steps made without Alt
+    bool PerCent = true;  // a step relative to the source's width, else in pixels
+    int Multiplier = 2;   // size of one step, 1..20
+    ResizeMethod Filter = ResizeMethod::Lanczos3;  // method of steps made without Alt
 
     // Brings hand-edited values into the options' ranges: a step of 1..20, and a filter that
-    // is one of the resize methods 0..9 (else the default).
+    // is one of the resize methods Box..Bicubic (else the default).
     void Limit();
 };
 

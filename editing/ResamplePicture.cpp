@@ -43,7 +43,7 @@ Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, Interpol
     AffineTransform transform;
     transform.SetResample(resample);
     TransformStep& step = transform.Transformations().Add();
-    step.SetKind(tkScale);
+    step.SetKind(TransformKind::Scale);
     step.SetX(static_cast<float>(double(width) / picture.Width() * 100.0));
     step.SetY(static_cast<float>(double(height) / picture.Height() * 100.0));
     Bitmap32 result;
@@ -56,10 +56,10 @@ Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, Interpol
 
 }  // namespace
 
-Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int method,
+Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeMethod method,
                          const TaskControl* control) {
-    if (method < rmFastStretch || method > rmBicubic) {
-        throw Error("Неизвестный способ изменения размера: " + std::to_string(method));
+    if (!ResizeMethodOf(NumberOf(method))) {
+        throw Error("Неизвестный способ изменения размера: " + std::to_string(NumberOf(method)));
     }
     if (picture.Empty()) {
         throw Error("Source bitmap too small");
@@ -70,16 +70,17 @@ Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, int met
     }
     CheckPictureSize(width, height);
     switch (method) {
-        case rmFastStretch:
+        case ResizeMethod::FastStretch:
             return FastStretch(picture, width, height, control);
-        case rmNearestNeighbor:
-            return TransformScale(picture, width, height, rsNearestNeighbor, control);
-        case rmBilinear:
-            return TransformScale(picture, width, height, rsBilinear, control);
-        case rmBicubic:
-            return TransformScale(picture, width, height, rsBicubic, control);
+        case ResizeMethod::NearestNeighbor:
+            return TransformScale(picture, width, height, Interpolation::NearestNeighbor, control);
+        case ResizeMethod::Bilinear:
+            return TransformScale(picture, width, height, Interpolation::Bilinear, control);
+        case ResizeMethod::Bicubic:
+            return TransformScale(picture, width, height, Interpolation::Bicubic, control);
         default: {
-            const ResampleKernel& kernel = ResampleKernels[method];
+            // Box .. Mitchell: the kernels of the filtered rescale, in the methods' order.
+            const ResampleKernel& kernel = ResampleKernels[NumberOf(method)];
             Bitmap24 result(width, height);
             FilteredRescale(picture, result, kernel.Kernel, kernel.Support, control);
             return result;

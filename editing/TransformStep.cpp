@@ -41,10 +41,10 @@ void TransformStep::SetKind(TransformKind kind) {
         return;
     }
     kind_ = kind;
-    if (kind != tkRotate) {
+    if (kind != TransformKind::Rotate) {
         angle_ = 0;
     }
-    x_ = y_ = (kind == tkScale) ? 100.0f : 0.0f;
+    x_ = y_ = (kind == TransformKind::Scale) ? 100.0f : 0.0f;
     Changed();
 }
 
@@ -56,7 +56,7 @@ void TransformStep::SetAngle(float angle) {
 }
 
 bool TransformStep::Refused(float value) const {
-    if (kind_ != tkSkew) {
+    if (kind_ != TransformKind::Skew) {
         return false;
     }
     const double quarters = static_cast<double>(value) / 90.0;
@@ -80,7 +80,7 @@ void TransformStep::SetY(float y) {
 AffineMatrix TransformStep::Matrix() const {
     AffineMatrix m;
     switch (kind_) {
-        case tkRotate: {
+        case TransformKind::Rotate: {
             const double a = TurnRadians(angle_);
             m.m11 = static_cast<float>(std::cos(a));
             m.m12 = static_cast<float>(std::sin(a));
@@ -88,15 +88,15 @@ AffineMatrix TransformStep::Matrix() const {
             m.m22 = static_cast<float>(std::cos(a));
             break;
         }
-        case tkOffset:
+        case TransformKind::Offset:
             m.dx = x_;
             m.dy = y_;
             break;
-        case tkScale:
+        case TransformKind::Scale:
             m.m11 = static_cast<float>(static_cast<double>(x_) / 100.0);
             m.m22 = static_cast<float>(static_cast<double>(y_) / 100.0);
             break;
-        case tkSkew:
+        case TransformKind::Skew:
             if (y_ != 0) {
                 m.m12 = static_cast<float>(std::tan(TurnRadians(y_)));
             }
@@ -110,13 +110,13 @@ AffineMatrix TransformStep::Matrix() const {
 
 std::string TransformStep::DisplayName() const {
     switch (kind_) {
-        case tkRotate:
+        case TransformKind::Rotate:
             return "Rotate (" + Number(angle_) + "\u00B0)";
-        case tkOffset:
+        case TransformKind::Offset:
             return "Offset (" + Number(x_) + " pixels, " + Number(y_) + " pixels)";
-        case tkScale:
+        case TransformKind::Scale:
             return "Scale (" + Number(x_) + "%, " + Number(y_) + "%)";
-        case tkSkew:
+        case TransformKind::Skew:
             return "Skew (" + Number(x_) + "\u00B0, " + Number(y_) + "\u00B0)";
     }
     return {};

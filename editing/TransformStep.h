@@ -6,7 +6,7 @@ namespace kw {
 
 class TransformSteps;
 
-enum TransformKind { tkRotate, tkOffset, tkScale, tkSkew };
+enum class TransformKind { Rotate, Offset, Scale, Skew };
 
 // An affine map with 32-bit float fields: (x, y) goes to
 // (x * m11 + y * m21 + dx, x * m12 + y * m22 + dy).
@@ -46,7 +46,7 @@ private:
     void Changed();
 
     TransformSteps* collection_;
-    TransformKind kind_ = tkRotate;
+    TransformKind kind_ = TransformKind::Rotate;
     float angle_ = 0;
     float x_ = 0;
     float y_ = 0;

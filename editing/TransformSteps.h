@@ -15,7 +15,7 @@ public:
     TransformSteps(const TransformSteps&) = delete;
     TransformSteps& operator=(const TransformSteps&) = delete;
 
-    // A new step at the end: Kind tkRotate, all values 0.
+    // A new step at the end: Kind TransformKind::Rotate, all values 0.
     TransformStep& Add();
     void Delete(int index);
     void Clear();

@@ -109,9 +109,9 @@ Bitmap32 Apply(const AffineTransform& t, const Bitmap32& s) {
             const float di = float(i) - cx;
             const float u = float(double(di * n11) + rowU), v = float(double(di * n12) + rowV);
             uint8_t* px = out.Pixel(i, j);
-            const bool inside = t.Resample() == rsNearestNeighbor
+            const bool inside = t.Resample() == Interpolation::NearestNeighbor
                                     ? Nearest(s, u, v, px)
-                                    : Bilinear(s, u, v, px, t.Resample() == rsBicubic);
+                                    : Bilinear(s, u, v, px, t.Resample() == Interpolation::Bicubic);
             if (!inside) {
                 std::memset(px, 0, 4);
             }
@@ -124,7 +124,7 @@ Bitmap32 Apply(const AffineTransform& t, const Bitmap32& s) {
 
 AffineTransform& ScaleBy(AffineTransform& t, float x, float y) {
     TransformStep& step = t.Transformations().Add();
-    step.SetKind(tkScale);
+    step.SetKind(TransformKind::Scale);
     step.SetX(x);
     step.SetY(y);
     return t;
@@ -154,15 +154,16 @@ TEST(AffineTransform, TwiceTheSizeMatchesTheCentres) {
 TEST(AffineTransform, IdentityScaleCopiesForEverySampler) {
     const Bitmap24 src = reference::Noise(17, 11, 3);
     const Bitmap32 expected = ToBitmap32(src);
-    for (Interpolation r : {rsNearestNeighbor, rsBilinear, rsBicubic}) {
+    for (Interpolation r :
+         {Interpolation::NearestNeighbor, Interpolation::Bilinear, Interpolation::Bicubic}) {
         AffineTransform t;
         t.SetResample(r);
-        t.Transformations().Add().SetKind(tkScale);
+        t.Transformations().Add().SetKind(TransformKind::Scale);
         EXPECT_EQ(t.Transformations()[0].X(), 100.0f);
         EXPECT_EQ(t.Transformations()[0].Y(), 100.0f);
         Bitmap32 out;
         ASSERT_TRUE(t.Apply(out, src));
-        EXPECT_TRUE(out == expected) << r;
+        EXPECT_TRUE(out == expected) << static_cast<int>(r);
     }
 }
 
@@ -170,7 +171,7 @@ TEST(AffineTransform, BicubicKeepsAFlatColour) {
     Bitmap24 src(9, 7);
     src.Fill(200, 17, 90);
     AffineTransform t;
-    t.SetResample(rsBicubic);
+    t.SetResample(Interpolation::Bicubic);
     ScaleBy(t, 173, 151);
     Bitmap32 out;
     ASSERT_TRUE(t.Apply(out, src));
@@ -209,9 +210,9 @@ TEST(Samplers, TruncateBeforeTheInsideTest) {
 TEST(TransformStep, KindsAndRefusedSkews) {
     TransformSteps list;
     TransformStep& step = list.Add();
-    EXPECT_EQ(step.Kind(), tkRotate);
+    EXPECT_EQ(step.Kind(), TransformKind::Rotate);
     step.SetAngle(30);
-    step.SetKind(tkSkew);
+    step.SetKind(TransformKind::Skew);
     EXPECT_EQ(step.Angle(), 0.0f);
     for (const auto [value, kept] : {std::pair{90.0f, false}, std::pair{-270.0f, false},
                                      std::pair{180.0f, true}, std::pair{45.0f, true}}) {
@@ -219,7 +220,7 @@ TEST(TransformStep, KindsAndRefusedSkews) {
         step.SetX(value);
         EXPECT_EQ(step.X(), kept ? value : 0.0f) << value;
     }
-    step.SetKind(tkScale);
+    step.SetKind(TransformKind::Scale);
     EXPECT_EQ(step.X(), 100.0f);
     EXPECT_EQ(step.DisplayName(), "Scale (100%, 100%)");
     // 370 degrees act as 10.
@@ -236,19 +237,19 @@ TEST(AffineTransform, StepChangesReachTheChangeEventOncePerBracket) {
     t.SetOnChange([&](PictureProcess&) { ++changes; });
     t.BeginUpdate();
     ScaleBy(t, 50, 25);
-    t.SetResample(rsBicubic);
+    t.SetResample(Interpolation::Bicubic);
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(t.ChangePending());
     t.EndUpdate();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(t.Matrix().m22, 0.25f);
-    t.SetResample(rsBicubic);  // no change
+    t.SetResample(Interpolation::Bicubic);  // no change
     t.Transformations()[0].SetX(50);
     EXPECT_EQ(changes, 1);
     AffineTransform copy;
     copy.Assign(t);
     EXPECT_TRUE(copy.Matrix() == t.Matrix());
-    EXPECT_EQ(copy.Resample(), rsBicubic);
+    EXPECT_EQ(copy.Resample(), Interpolation::Bicubic);
 }
 
 TEST(AffineTransform, EmptyResultsLeaveTheTarget) {
@@ -269,16 +270,19 @@ TEST(AffineTransform, MatchesThePlainArithmetic) {
         float a, b;
     };
     const std::vector<std::vector<Step>> transforms = {
-        {{tkScale, 153, 171}},
-        {{tkScale, 37, 61}},
-        {{tkScale, 102, 102}},
-        {{tkRotate, 33, 0}},
-        {{tkScale, 130, 70}, {tkSkew, 20, -10}, {tkOffset, 3, -2}},
+        {{TransformKind::Scale, 153, 171}},
+        {{TransformKind::Scale, 37, 61}},
+        {{TransformKind::Scale, 102, 102}},
+        {{TransformKind::Rotate, 33, 0}},
+        {{TransformKind::Scale, 130, 70},
+         {TransformKind::Skew, 20, -10},
+         {TransformKind::Offset, 3, -2}},
     };
     const Bitmap24 src24 = reference::Noise(23, 17, 9);
     const Bitmap32 src = ToBitmap32(src24);
     for (const auto& steps : transforms) {
-        for (Interpolation r : {rsNearestNeighbor, rsBilinear, rsBicubic}) {
+        for (Interpolation r :
+             {Interpolation::NearestNeighbor, Interpolation::Bilinear, Interpolation::Bicubic}) {
             AffineTransform t;
             t.SetResample(r);
             for (const Step& s : steps) {
@@ -294,7 +298,8 @@ TEST(AffineTransform, MatchesThePlainArithmetic) {
             Bitmap32 actual;
             ASSERT_TRUE(t.Apply(actual, Bitmap32Source(src), &two));
             EXPECT_TRUE(actual == expected)
-                << steps.front().kind << " " << steps.front().a << " resample " << r;
+                << static_cast<int>(steps.front().kind) << " " << steps.front().a << " resample "
+                << static_cast<int>(r);
         }
     }
 }

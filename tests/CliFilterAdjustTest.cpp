@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "base/FileIo.h"
 #include "codecs/BmpCodec.h"
@@ -38,7 +40,7 @@ TEST_F(CliFilterAdjust, FiltersWithTheirParameters) {
     ASSERT_EQ(Run("filter " + Path("photo.bmp") + " -o " + Path("g.bmp") +
                   " gaussian-blur --radius 2.5 --threads 2"),
               0);
-    GaussianBlurFilter blur;
+    GaussianFilter blur(GaussianKind::Blur);
     blur.SetRadius(2.5f);
     const Bitmap24 expected = ToBitmap24(test::RefConvolve(blur.KernelView(), ToBitmap32(photo)));
     EXPECT_TRUE(ReadBmpFile(dir / "g.bmp").SamePixels(expected));
@@ -50,6 +52,22 @@ TEST_F(CliFilterAdjust, FiltersWithTheirParameters) {
     // ".jpeg" in any case asks for JPEG as well.
     ASSERT_EQ(Run("filter " + Path("photo.bmp") + " -o " + Path("m.JPEG") + " blur"), 0);
     EXPECT_TRUE(LooksLikeJpeg(ReadFileBytes(dir / "m.JPEG", 1 << 20)));
+}
+
+// The kernel as a matrix file, "width height divisor bias" and then its rows, without any
+// picture read. The mosaic keeps no weights: its box of zeros has the divisor 1.
+TEST_F(CliFilterAdjust, PrintsTheKernelInsteadOfFiltering) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"smooth-cone", "5 5 25 0\n0 0 1 0 0\n0 2 2 2 0\n1 2 5 2 1\n0 2 2 2 0\n0 0 1 0 0\n"},
+        {"edge", "3 3 1 0\n-1 -2 -1\n-2 12 -2\n-1 -2 -1\n"},
+        {"unsharp-mask --radius 0.5", "3 3 87 0\n-1 -7 -1\n-7 119 -7\n-1 -7 -1\n"},
+        {"mosaic --box 2", "2 2 1 0\n0 0\n0 0\n"},
+    };
+    for (const auto& [args, kernel] : cases) {
+        const test::CliRun run = test::RunCli("filter missing.bmp --print-kernel " + args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_EQ(run.out, kernel) << args;
+    }
 }
 
 TEST_F(CliFilterAdjust, ToneStepsFollowTheCommandLineOrder) {

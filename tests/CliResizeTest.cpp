@@ -21,15 +21,15 @@ protected:
 };
 
 TEST_F(CliResize, WritesTheEnginesResultByNumberOrName) {
-    for (const auto [method, number] :
-         {std::pair{"mitchell", rmMitchell}, std::pair{"9", rmBicubic},
-          std::pair{"fast-stretch", rmFastStretch}}) {
+    for (const auto [name, method] :
+         {std::pair{"mitchell", ResizeMethod::Mitchell}, std::pair{"9", ResizeMethod::Bicubic},
+          std::pair{"fast-stretch", ResizeMethod::FastStretch}}) {
         const test::CliRun run =
             test::RunCli("resize " + Path("photo.bmp") + " -o " + Path("out.bmp") +
-                         " --width 30 --height 77 --method " + method + " --threads 1");
-        ASSERT_EQ(run.status, 0) << method;
+                         " --width 30 --height 77 --method " + name + " --threads 1");
+        ASSERT_EQ(run.status, 0) << name;
         const Bitmap24 written = ReadBmpFile(dir / "out.bmp");
-        EXPECT_TRUE(written.SamePixels(ResamplePicture(photo, 30, 77, number))) << method;
+        EXPECT_TRUE(written.SamePixels(ResamplePicture(photo, 30, 77, method))) << name;
     }
     ASSERT_EQ(test::RunCli("resize " + Path("photo.bmp") + " -o " + Path("out.jpg") +
                            " --width 20 --height 10")

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/TaskControl.h"
+#include "editing/FilterCommands.h"
 #include "editing/KernelFilters.h"
 #include "tests/FilterReference.h"
 
@@ -59,27 +60,18 @@ Bitmap24 Fast24(const IntKernelView& k, const Bitmap24& src, SimdLevel level) {
 
 std::vector<std::unique_ptr<KernelFilter>> EveryKernelFilter() {
     std::vector<std::unique_ptr<KernelFilter>> all;
-    all.push_back(std::make_unique<AverageFilter>());
-    all.push_back(std::make_unique<AverageMoreFilter>());
-    all.push_back(std::make_unique<BlurFilter>());
-    all.push_back(std::make_unique<BlurMoreFilter>());
-    all.push_back(std::make_unique<SmoothFilter>());
-    all.push_back(std::make_unique<SmoothCircleFilter>());
-    all.push_back(std::make_unique<SmoothConeFilter>());
-    all.push_back(std::make_unique<SmoothPyramidalFilter>());
-    all.push_back(std::make_unique<SharpenFilter>());
-    all.push_back(std::make_unique<SharpenMoreFilter>());
-    all.push_back(std::make_unique<LowPassFilter>());
-    all.push_back(std::make_unique<HighPassFilter>());
-    all.push_back(std::make_unique<EdgeFilter>());
+    for (const FilterEntry& entry : FilterMenu()) {
+        if (entry.parameter == FilterParameter::None) {
+            all.push_back(entry.make({}));
+        }
+    }
     // 0.2: rescaled weights; 0.3: a centre beyond 16 bits; 2.6 and 5.0: unsharp centres too.
     for (const float radius : {0.2f, 0.3f, 0.5f, 1.0f, 2.6f, 5.0f}) {
-        auto blur = std::make_unique<GaussianBlurFilter>();
-        blur->SetRadius(radius);
-        all.push_back(std::move(blur));
-        auto unsharp = std::make_unique<UnsharpMaskFilter>();
-        unsharp->SetRadius(radius);
-        all.push_back(std::move(unsharp));
+        for (const GaussianKind kind : {GaussianKind::Blur, GaussianKind::UnsharpMask}) {
+            auto filter = std::make_unique<GaussianFilter>(kind);
+            filter->SetRadius(radius);
+            all.push_back(std::move(filter));
+        }
     }
     return all;
 }
@@ -142,7 +134,7 @@ TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
 }
 
 TEST(ConvolvePixels, ThreadsGiveTheSameBytesAndKeepTheFourthByte) {
-    GaussianBlurFilter blur;
+    GaussianFilter blur(GaussianKind::Blur);
     blur.SetRadius(2.0f);
     const Bitmap32 src = RandomPicture32(97, 61, 3);
     Bitmap32 dst = RandomPicture32(97, 61, 4);
@@ -183,7 +175,7 @@ TEST(MosaicPixels, MatchesThePlainTiling) {
 }
 
 TEST(KernelFilter, CancelLeavesTheTargetAsItWas) {
-    GaussianBlurFilter blur;
+    GaussianFilter blur(GaussianKind::Blur);
     const Bitmap32 src = RandomPicture32(64, 300, 5);
     Bitmap32 target = RandomPicture32(5, 5, 6);
     const Bitmap32 before = target;

@@ -40,25 +40,32 @@ struct FlatCase {
     bool keepsTone;  // false: the weights add up to 0 and the picture turns black
 };
 
+std::function<std::unique_ptr<KernelFilter>()> Fixed(FixedKernel kernel) {
+    return [kernel] { return std::make_unique<KernelFilter>(kernel); };
+}
+std::function<std::unique_ptr<KernelFilter>()> Gaussian(GaussianKind kind) {
+    return [kind] { return std::make_unique<GaussianFilter>(kind); };
+}
+
 // Out-of-picture neighbours count as the centre, so a flat picture stays flat at the borders
 // too: averaging kernels keep its tone, zero-sum kernels make it black.
 TEST(Filters, FlatPictureKeepsItsToneOrTurnsBlack) {
     const std::vector<FlatCase> cases = {
-        {"Blur", [] { return std::make_unique<BlurFilter>(); }, true},
-        {"BlurMore", [] { return std::make_unique<BlurMoreFilter>(); }, true},
-        {"Smooth", [] { return std::make_unique<SmoothFilter>(); }, true},
-        {"SmoothCircle", [] { return std::make_unique<SmoothCircleFilter>(); }, true},
-        {"SmoothCone", [] { return std::make_unique<SmoothConeFilter>(); }, true},
-        {"SmoothPyramidal", [] { return std::make_unique<SmoothPyramidalFilter>(); }, true},
-        {"Average", [] { return std::make_unique<AverageFilter>(); }, true},
-        {"AverageMore", [] { return std::make_unique<AverageMoreFilter>(); }, true},
-        {"LowPass", [] { return std::make_unique<LowPassFilter>(); }, true},
-        {"Sharpen", [] { return std::make_unique<SharpenFilter>(); }, true},
-        {"SharpenMore", [] { return std::make_unique<SharpenMoreFilter>(); }, true},
-        {"GaussianBlur", [] { return std::make_unique<GaussianBlurFilter>(); }, true},
-        {"UnsharpMask", [] { return std::make_unique<UnsharpMaskFilter>(); }, true},
-        {"HighPass", [] { return std::make_unique<HighPassFilter>(); }, false},
-        {"Edge", [] { return std::make_unique<EdgeFilter>(); }, false},
+        {"Blur", Fixed(FixedKernel::Blur), true},
+        {"BlurMore", Fixed(FixedKernel::BlurMore), true},
+        {"Smooth", Fixed(FixedKernel::Smooth), true},
+        {"SmoothCircle", Fixed(FixedKernel::SmoothCircle), true},
+        {"SmoothCone", Fixed(FixedKernel::SmoothCone), true},
+        {"SmoothPyramidal", Fixed(FixedKernel::SmoothPyramidal), true},
+        {"Average", Fixed(FixedKernel::Average), true},
+        {"AverageMore", Fixed(FixedKernel::AverageMore), true},
+        {"LowPass", Fixed(FixedKernel::LowPass), true},
+        {"Sharpen", Fixed(FixedKernel::Sharpen), true},
+        {"SharpenMore", Fixed(FixedKernel::SharpenMore), true},
+        {"GaussianBlur", Gaussian(GaussianKind::Blur), true},
+        {"UnsharpMask", Gaussian(GaussianKind::UnsharpMask), true},
+        {"HighPass", Fixed(FixedKernel::HighPass), false},
+        {"Edge", Fixed(FixedKernel::Edge), false},
     };
     const Bitmap32 flat = Flat(7, 6, 137);
     for (const FlatCase& c : cases) {
@@ -70,7 +77,7 @@ TEST(Filters, FlatPictureKeepsItsToneOrTurnsBlack) {
 TEST(Filters, SharpenOfAWhiteDot) {
     Bitmap32 dot = Flat(5, 5, 100);
     dot.Pixel(2, 2)[0] = dot.Pixel(2, 2)[1] = dot.Pixel(2, 2)[2] = 255;
-    SharpenFilter sharpen;
+    KernelFilter sharpen(FixedKernel::Sharpen);
     const Bitmap32 out = Filtered(sharpen, dot);
     EXPECT_EQ(out.Pixel(2, 2)[1], 255);  // 875, clamped
     for (const auto [x, y] : {std::pair{1, 2}, {3, 2}, {2, 1}, {2, 3}}) {
@@ -93,7 +100,7 @@ TEST(Filters, NegativeSumsDivideTowardZero) {
 }
 
 TEST(Filters, EmptyPictureIsNotFiltered) {
-    BlurFilter blur;
+    KernelFilter blur(FixedKernel::Blur);
     Bitmap32 target;
     EXPECT_FALSE(blur.Apply(target, Bitmap32()));
 }
@@ -116,7 +123,7 @@ TEST(Filters, KernelOffsetsAndSizeChanges) {
 }
 
 TEST(GaussianFilters, RadiusOneAndOneHalf) {
-    GaussianBlurFilter blur;
+    GaussianFilter blur(GaussianKind::Blur);
     EXPECT_EQ(blur.Radius(), 1.0f);
     EXPECT_EQ(blur.KernelWidth(), 5);
     EXPECT_EQ(blur.Divisor(), 331);
@@ -124,7 +131,7 @@ TEST(GaussianFilters, RadiusOneAndOneHalf) {
                                       33, 7, 4, 20, 33, 20, 4,  1,  4,  7, 4, 1};
     EXPECT_EQ(KernelOf(blur), one);
 
-    UnsharpMaskFilter unsharp;
+    GaussianFilter unsharp(GaussianKind::UnsharpMask);
     std::vector<int32_t> negated = one;
     for (int32_t& w : negated) {
         w = -w;
@@ -144,7 +151,7 @@ TEST(GaussianFilters, HalfSizesOfTheDialogRadii) {
     int position = 3;
     for (int n = 1; n <= 11; ++n) {
         for (; position <= upper[n - 1]; ++position) {
-            GaussianBlurFilter blur;
+            GaussianFilter blur(GaussianKind::Blur);
             blur.SetRadius(static_cast<float>(position) / 10.0f);
             EXPECT_EQ(blur.KernelWidth(), 2 * n + 1) << "radius " << position / 10.0;
             EXPECT_EQ(blur.KernelAt(0, 0), 1) << "radius " << position / 10.0;
@@ -153,7 +160,7 @@ TEST(GaussianFilters, HalfSizesOfTheDialogRadii) {
 }
 
 TEST(GaussianFilters, RadiusRules) {
-    GaussianBlurFilter blur;
+    GaussianFilter blur(GaussianKind::Blur);
     int changes = 0;
     blur.SetOnChange([&](PictureProcess&) { ++changes; });
     blur.SetRadius(0.0f);  // the slider at 0: ignored, radius 1.0 stays
@@ -167,7 +174,7 @@ TEST(GaussianFilters, RadiusRules) {
 
 // Below 0.3 the exact weights would not fit 32 bits; the rescaled kernel keeps the shape.
 TEST(GaussianFilters, TheTwoLowestRadii) {
-    GaussianBlurFilter blur;
+    GaussianFilter blur(GaussianKind::Blur);
     blur.SetRadius(0.1f);
     EXPECT_EQ(blur.KernelWidth(), 3);
     const Bitmap32 src = test::RandomPicture32(9, 7, 8);
@@ -182,7 +189,7 @@ TEST(GaussianFilters, TheTwoLowestRadii) {
     EXPECT_GT(side, 0);
     EXPECT_GT(blur.KernelAt(1, 1), 1000 * side);
     EXPECT_LT(int64_t{blur.Divisor()} * 255 * 3, int64_t{1} << 31);
-    UnsharpMaskFilter unsharp;
+    GaussianFilter unsharp(GaussianKind::UnsharpMask);
     unsharp.SetRadius(0.2f);
     EXPECT_EQ(unsharp.KernelAt(1, 0), -side);
 }

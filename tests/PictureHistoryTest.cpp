@@ -18,12 +18,10 @@
 namespace kw {
 namespace {
 
-using Notice = std::pair<int, int>;
-
 // An engine with a 400 x 300 picture pasted, recording its notifications.
 struct EngineFixture : ::testing::Test {
-    std::vector<Notice> notices;
-    PictureHistory engine{[this](int a, int b) { notices.emplace_back(a, b); }};
+    std::vector<PictureChange> notices;
+    PictureHistory engine{[this](PictureChange change) { notices.push_back(change); }};
     QuickScaling quick{engine};
     Bitmap24 opened = test::MakeCardPicture(400, 300);
 
@@ -58,7 +56,7 @@ TEST_F(EngineFixture, LoadsByContentAndFailsWithoutChange) {
     WriteBmpFile(dir / "bmp-named.jpg", opened);
     engine.LoadPicture(dir / "bmp-named.jpg");
     EXPECT_TRUE(engine.Source().SamePixels(opened));
-    EXPECT_EQ(notices, (std::vector<Notice>{{1, 0}}));
+    EXPECT_EQ(notices, (std::vector{PictureChange::NewPicture}));
 
     JpegEncoder writer(&opened);
     const std::vector<uint8_t> jpeg = writer.GetJpegStream();
@@ -83,7 +81,7 @@ TEST_F(EngineFixture, LoadsByContentAndFailsWithoutChange) {
 
     engine.PastePicture(std::span<const uint8_t>(jpeg));
     EXPECT_EQ(engine.HistoryCount(), 1);
-    EXPECT_EQ(notices, (std::vector<Notice>{{1, 0}}));
+    EXPECT_EQ(notices, (std::vector{PictureChange::NewPicture}));
 }
 
 TEST_F(EngineFixture, TwentyOneEditsKeepTwentyUndos) {
@@ -124,13 +122,16 @@ TEST_F(EngineFixture, AnEditAfterUndoDropsTheRedoTail) {
 
 TEST(QuickScaleSettings, HandEditedValuesAreBroughtIntoRange) {
     struct Case {
-        int multiplier, filter, limitedMultiplier, limitedFilter;
+        int multiplier, filter, limitedMultiplier;
+        ResizeMethod limitedFilter;
     };
-    for (const Case c : {Case{0, -1, 1, rmLanczos3}, Case{21, 10, 20, rmLanczos3},
-                         Case{7, rmBox, 7, rmBox}, Case{20, rmBicubic, 20, rmBicubic}}) {
+    // The filter as the settings file gives it: a method's number, or any other.
+    for (const Case c :
+         {Case{0, -1, 1, ResizeMethod::Lanczos3}, Case{21, 10, 20, ResizeMethod::Lanczos3},
+          Case{7, 0, 7, ResizeMethod::Box}, Case{20, 9, 20, ResizeMethod::Bicubic}}) {
         QuickScaleSettings settings;
         settings.Multiplier = c.multiplier;
-        settings.Filter = c.filter;
+        settings.Filter = static_cast<ResizeMethod>(c.filter);
         settings.Limit();
         EXPECT_EQ(settings.Multiplier, c.limitedMultiplier);
         EXPECT_EQ(settings.Filter, c.limitedFilter);
@@ -166,7 +167,7 @@ TEST_F(EngineFixture, QuickStepSizes) {
 
 TEST_F(EngineFixture, QuickStepsTakeTheAspectFromTheSourceAndResampleThePictureBeforeTheRun) {
     Open();
-    engine.ResizeTo(400, 100, false, rmMitchell);
+    engine.ResizeTo(400, 100, false, ResizeMethod::Mitchell);
     quick.Settings().PerCent = false;
     quick.QuickScale(true);
     EXPECT_EQ(Size(), std::make_pair(402, 302));
@@ -177,7 +178,7 @@ TEST_F(EngineFixture, QuickStepsTakeTheAspectFromTheSourceAndResampleThePictureB
     }
     const auto [w, h] = Size();
     // Resampled once from the opened picture, not five times over.
-    EXPECT_TRUE(engine.Current().SamePixels(ResamplePicture(opened, w, h, rmLanczos3)));
+    EXPECT_TRUE(engine.Current().SamePixels(ResamplePicture(opened, w, h, ResizeMethod::Lanczos3)));
     const Bitmap24 fifth = engine.Current();
     engine.Undo();
     EXPECT_TRUE(engine.Current().SamePixels(opened));
@@ -199,10 +200,11 @@ TEST_F(EngineFixture, AltWheelPreviewsFastThenResamplesOnceOnRelease) {
         EXPECT_EQ(quick.Wheel(true), 0);
     }
     const auto [w, h] = Size();
-    EXPECT_TRUE(engine.Current().SamePixels(ResamplePicture(opened, w, h, rmFastStretch)));
+    EXPECT_TRUE(
+        engine.Current().SamePixels(ResamplePicture(opened, w, h, ResizeMethod::FastStretch)));
     EXPECT_TRUE(quick.Key(true, false, false));  // the Alt release is swallowed
     EXPECT_EQ(Size(), std::make_pair(w, h));
-    EXPECT_TRUE(engine.Current().SamePixels(ResamplePicture(opened, w, h, rmLanczos3)));
+    EXPECT_TRUE(engine.Current().SamePixels(ResamplePicture(opened, w, h, ResizeMethod::Lanczos3)));
     EXPECT_EQ(engine.HistoryCount(), 2);
     EXPECT_FALSE(quick.ScaledWhileAltHeld());
 
@@ -217,18 +219,18 @@ TEST_F(EngineFixture, AltWheelPreviewsFastThenResamplesOnceOnRelease) {
 TEST_F(EngineFixture, FailedResizesChangeNothing) {
     // The empty engine: nothing to resample.
     try {
-        engine.ResizeTo(10, 10, false, rmLanczos3);
+        engine.ResizeTo(10, 10, false, ResizeMethod::Lanczos3);
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Source bitmap too small");
     }
     EXPECT_EQ(engine.HistoryCount(), 1);
     Open();
-    EXPECT_THROW(engine.ResizeTo(10, 10, false, 10), Error);
-    EXPECT_THROW(engine.ResizeTo(0, 10, false, rmBox), Error);
+    EXPECT_THROW(engine.ResizeTo(10, 10, false, static_cast<ResizeMethod>(10)), Error);
+    EXPECT_THROW(engine.ResizeTo(0, 10, false, ResizeMethod::Box), Error);
     TaskControl cancel;
     cancel.OnProgress = [](int) { return false; };
-    EXPECT_THROW(engine.ResizeTo(200, 150, false, rmLanczos3, &cancel), Cancelled);
+    EXPECT_THROW(engine.ResizeTo(200, 150, false, ResizeMethod::Lanczos3, &cancel), Cancelled);
     EXPECT_EQ(engine.HistoryCount(), 1);
     EXPECT_TRUE(engine.Current().SamePixels(opened));
     EXPECT_TRUE(notices.empty());
@@ -238,7 +240,7 @@ TEST_F(EngineFixture, FailedResizesChangeNothing) {
 // than an int holds; it used to reach the resize as a negative size.
 TEST_F(EngineFixture, AQuickStepPastTheSizeLimitIsRefusedAsTooLarge) {
     engine.PastePicture(Bitmap24(1, 120000));
-    engine.ResizeTo(20000, 1, false, rmFastStretch);
+    engine.ResizeTo(20000, 1, false, ResizeMethod::FastStretch);
     quick.Settings().PerCent = false;
     try {
         quick.QuickScale(true);
@@ -251,13 +253,16 @@ TEST_F(EngineFixture, AQuickStepPastTheSizeLimitIsRefusedAsTooLarge) {
 
 TEST(ResamplePicture, EveryMethodGivesTheAskedSize) {
     const Bitmap24 src = reference::Noise(41, 29, 5);
-    for (int method = rmFastStretch; method <= rmBicubic; ++method) {
+    for (int number = -1; number <= 9; ++number) {
+        const ResizeMethod method = *ResizeMethodOf(number);
         for (const auto [w, h] : {std::pair{83, 61}, std::pair{20, 14}, std::pair{1, 1}}) {
             const Bitmap24 out = ResamplePicture(src, w, h, method);
-            EXPECT_EQ(out.Width(), w) << method;
-            EXPECT_EQ(out.Height(), h) << method;
+            EXPECT_EQ(out.Width(), w) << number;
+            EXPECT_EQ(out.Height(), h) << number;
         }
     }
+    EXPECT_FALSE(ResizeMethodOf(-2));
+    EXPECT_FALSE(ResizeMethodOf(10));
 }
 
 }  // namespace

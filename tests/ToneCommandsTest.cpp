@@ -63,7 +63,7 @@ protected:
 
     Bitmap24 picture = Noise24(9, 7, 1);
     int notifications = 0;
-    PictureHistory engine{[this](int, int) { ++notifications; }};
+    PictureHistory engine{[this](PictureChange) { ++notifications; }};
 };
 
 TEST_F(EngineCommands, InvertTwiceMakesTwoEntriesAndUndoesToTheFirst) {
@@ -87,7 +87,7 @@ TEST_F(EngineCommands, NeutralAdjustmentStillAddsAnEntry) {
 
 TEST_F(EngineCommands, RunFilterPushesTheFilteredPictureOnce) {
     notifications = 0;
-    UnsharpMaskFilter unsharp;
+    GaussianFilter unsharp(GaussianKind::UnsharpMask);
     unsharp.SetRadius(0.7f);
     ASSERT_TRUE(RunFilter(engine, unsharp));
     EXPECT_EQ(engine.HistoryCount(), 2);
@@ -99,7 +99,7 @@ TEST_F(EngineCommands, RunFilterPushesTheFilteredPictureOnce) {
 TEST_F(EngineCommands, CancelledCommandsChangeNothing) {
     TaskControl control;
     control.OnProgress = [](int) { return false; };
-    BlurFilter blur;
+    KernelFilter blur(FixedKernel::Blur);
     EXPECT_THROW(RunFilter(engine, blur, &control), Cancelled);
     EXPECT_THROW(InvertCommand(engine, &control), Cancelled);
     EXPECT_THROW(BrightContrastCommand(engine, 10, 10, &control), Cancelled);

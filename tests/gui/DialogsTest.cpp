@@ -83,12 +83,12 @@ TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
     QApplication::processEvents();
     EXPECT_EQ(PictureSize(), QSize(100, 75));
     EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("[400x300] -> (100x75)")));
-    EXPECT_EQ(form.ResizeMethod(), 8);
+    EXPECT_EQ(form.ChosenResizeMethod(), ResizeMethod::Bilinear);
 
     // Unlinked, the height in percent, then linked: the width takes the height's percentage.
     test::OnNextModal([](QWidget* modal) {
         auto* dialog = qobject_cast<ResizeDialog*>(modal);
-        EXPECT_EQ(dialog->Request().Method, 8);  // remembered
+        EXPECT_EQ(dialog->Request().Method, ResizeMethod::Bilinear);  // remembered
         auto* widthField = dialog->findChild<SizeField*>(QStringLiteral("FrameOneSizeWidth"));
         const SizeControls width(widthField);
         const SizeControls height(dialog, "FrameOneSizeHeight");
@@ -199,7 +199,9 @@ TEST_F(Dialogs, EveryDialogEndsWithTheSameButtonRow) {
         bool cancel;
     };
     Case cases[] = {
-        {std::make_unique<ResizeDialog>(&form, ResizeRequest{400, 300, 5, true}), true},
+        {std::make_unique<ResizeDialog>(&form,
+                                        ResizeRequest{400, 300, ResizeMethod::Lanczos3, true}),
+         true},
         {std::make_unique<BrightContrastDialog>(&form, Bitmap24(4, 4), false,
                                                 [](const Bitmap24&) {}),
          true},

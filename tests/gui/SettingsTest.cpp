@@ -66,7 +66,7 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
         QApplication::processEvents();
         form.Action("ActionViewPreview")->trigger();
         form.Preview().move(500, 60);
-        form.Quick().Settings() = {false, 7, 9};
+        form.Quick().Settings() = {false, 7, ResizeMethod::Bicubic};
         form.SaveDialog().SetQuality(93);
         form.SaveDialog().SetComment(QStringLiteral("Комментарий"));
         form.close();
@@ -90,7 +90,7 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     EXPECT_EQ(form.Preview().pos(), QPoint(500, 60));
     EXPECT_EQ(form.Quick().Settings().PerCent, false);
     EXPECT_EQ(form.Quick().Settings().Multiplier, 7);
-    EXPECT_EQ(form.Quick().Settings().Filter, 9);
+    EXPECT_EQ(form.Quick().Settings().Filter, ResizeMethod::Bicubic);
     EXPECT_EQ(form.SaveDialog().Quality(), 93);
     EXPECT_EQ(form.SaveDialog().Comment(), QStringLiteral("Комментарий"));
     // The preview was wanted: it comes back with the first picture that fits.
