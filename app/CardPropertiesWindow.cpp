@@ -66,7 +66,7 @@ CardPropertiesWindow::CardPropertiesWindow(QWidget* owner)
     CloseButton()->hide();
     QToolButton* size = AddCaptionButton(QStringLiteral("▴"), QStringLiteral("Свернуть"));
     size->setObjectName(QStringLiteral("SpeedButtonSize"));
-    connect(size, &QToolButton::clicked, this, [this] { SetShrinked(!shrinked_); });
+    connect(size, &QToolButton::clicked, this, [this] { SetCompact(!compact_); });
     BuildControls();
     ConnectHandlers();
 }
@@ -224,15 +224,15 @@ void CardPropertiesWindow::PushAllToCard() {
     });
 }
 
-void CardPropertiesWindow::SetShrinked(bool shrinked) {
-    if (shrinked == shrinked_) {
+void CardPropertiesWindow::SetCompact(bool compact) {
+    if (compact == compact_) {
         return;
     }
-    shrinked_ = shrinked;
+    compact_ = compact;
     for (QGroupBox* group : groups_) {
-        group->setVisible(!shrinked);
+        group->setVisible(!compact);
     }
-    setFixedHeight(shrinked ? kCompactHeight : kFullHeight);
+    setFixedHeight(compact ? kCompactHeight : kFullHeight);
 }
 
 bool CardPropertiesWindow::eventFilter(QObject* watched, QEvent* event) {

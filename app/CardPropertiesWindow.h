@@ -21,8 +21,8 @@ public:
 
     void SetCard(CardWidget* card) { card_ = card; }
     // Compact (only the "show composed" box) or full layout.
-    void SetShrinked(bool shrinked);
-    bool Shrinked() const { return shrinked_; }
+    void SetCompact(bool compact);
+    bool Compact() const { return compact_; }
     // Passes every control's value to the composer, once it is connected.
     void PushAllToCard();
 
@@ -49,7 +49,7 @@ private:
     void WithCard(F&& f);
 
     CardWidget* card_ = nullptr;
-    bool shrinked_ = false;
+    bool compact_ = false;
     QList<QGroupBox*> groups_;
     QCheckBox* showCompiled_ = nullptr;
     QLineEdit* gameName_ = nullptr;

@@ -115,7 +115,7 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
     a.CardType = CardTypeOf(Read(ini, Properties::CardType));
     p.ShowAttributes(a);
     p.SetShowCompiled(Read(ini, Properties::ShowCompiled));
-    p.SetShrinked(Read(ini, Properties::Shrinked));
+    p.SetCompact(Read(ini, Properties::Compact));
     card.EndUpdate();
     card.Recompose();
     picturePath_ = Text(ini, Properties::PathPictures);
@@ -176,7 +176,7 @@ void MainWindow::SaveSettingsAtExit() {
         Write(ini, Properties::GameNameCentered, c.CenterGameName());
         Write(ini, Properties::CardType, static_cast<int>(c.CardType()));
         Write(ini, Properties::GameNumber, FromCp1251(c.GameNumber()));
-        Write(ini, Properties::Shrinked, properties_->Shrinked());
+        Write(ini, Properties::Compact, properties_->Compact());
         Write(ini, Properties::TemplateIndex, c.TemplateIndex());
         Write(ini, Properties::PathPictures, Utf8(picturePath_));
 

@@ -38,7 +38,7 @@ std::filesystem::path MakeSettingsFile() {
         s::Write(doc, s::Window::Width, 1024);
         s::Write(doc, s::Properties::GameName1, "Длинное название игры");
         s::Write(doc, s::Properties::PathPictures, "/home/user/Картинки/");
-        s::Write(doc, s::Gallery::SpasingH, 6);
+        s::Write(doc, s::Gallery::SpacingH, 6);
         s::Write(doc, s::Jpeg::Comment, "Комментарий");
     });
     return path;
@@ -51,7 +51,7 @@ void BM_StartupReadFortyKeys(benchmark::State& state) {
     for (auto _ : state) {
         int sum = 0;
         for (int i = 0; i < 10; ++i) {
-            sum += s::Read(ini, s::Window::Width) + s::Read(ini, s::Gallery::SpasingH) +
+            sum += s::Read(ini, s::Window::Width) + s::Read(ini, s::Gallery::SpacingH) +
                    static_cast<int>(s::Read(ini, s::Properties::GameName1).size()) +
                    s::Read(ini, s::Snap::Zone);
         }

@@ -56,7 +56,8 @@ inline constexpr BoolKey HeaderLight{"Properties", "HeaderLight", false};
 inline constexpr BoolKey GameNameCentered{"Properties", "GameNameCentered", true};
 inline constexpr IntKey CardType{"Properties", "CardType", 0};
 inline constexpr StringKey GameNumber{"Properties", "GameNumber", "NA"};
-inline constexpr BoolKey Shrinked{"Properties", "Shrinked", false};
+// The card properties window shows only its top group; the file says "Shrinked".
+inline constexpr BoolKey Compact{"Properties", "Shrinked", false};
 inline constexpr StringKey PathPictures{"Properties", "PathPictures", ""};
 inline constexpr StringKey PathGallery{"Properties", "PathGallery", ""};
 inline constexpr StringKey PathSave{"Properties", "PathSave", ""};
@@ -87,9 +88,9 @@ inline constexpr IntKey Height{"Gallery", "Height", 498};
 inline constexpr PlacementKey Left{"Gallery", "Left"};
 inline constexpr PlacementKey Top{"Gallery", "Top"};
 inline constexpr BoolKey Visible{"Gallery", "Visible", false};
-// The file's own spelling.
-inline constexpr IntKey SpasingH{"Gallery", "SpasingH", 4};
-inline constexpr IntKey SpasingV{"Gallery", "SpasingV", 4};
+// The file spells them "Spasing".
+inline constexpr IntKey SpacingH{"Gallery", "SpasingH", 4};
+inline constexpr IntKey SpacingV{"Gallery", "SpasingV", 4};
 inline constexpr BoolKey Modal{"Gallery", "Modal", false};
 inline constexpr BoolKey ScrollByRow{"Gallery", "ScrollByRow", false};
 }  // namespace Gallery

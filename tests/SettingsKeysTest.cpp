@@ -38,16 +38,16 @@ TEST(SettingsKeys, ValuesSurviveARestartUnderTheFilesOwnNames) {
     test::TempDir dir;
     IniFile ini(dir / "Kardwerk.ini");
     ini.Update([](IniDocument& doc) {
-        s::Write(doc, s::Gallery::SpasingH, 7);
-        s::Write(doc, s::Gallery::SpasingV, 2);
+        s::Write(doc, s::Gallery::SpacingH, 7);
+        s::Write(doc, s::Gallery::SpacingV, 2);
         s::Write(doc, s::Window::Maximized, true);
         s::Write(doc, s::Window::Left, -8);
         s::Write(doc, s::GalleryDefaults::GeneratorLock, 0);
         s::Write(doc, s::Properties::SetName, "ABC");
     });
     const IniFile restarted(dir / "Kardwerk.ini");
-    EXPECT_EQ(s::Read(restarted, s::Gallery::SpasingH), 7);
-    EXPECT_EQ(s::Read(restarted, s::Gallery::SpasingV), 2);
+    EXPECT_EQ(s::Read(restarted, s::Gallery::SpacingH), 7);
+    EXPECT_EQ(s::Read(restarted, s::Gallery::SpacingV), 2);
     EXPECT_TRUE(s::Read(restarted, s::Window::Maximized));
     EXPECT_EQ(s::Read(restarted, s::Window::Left, 100), -8);
     EXPECT_EQ(restarted.ReadString("gallery", "spasingh", ""), "7");

@@ -59,7 +59,7 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
         a.CardType = CardKind::Unique;
         a.GameNumber = "4711";
         p.ShowAttributes(a);
-        p.SetShrinked(true);
+        p.SetCompact(true);
         p.move(15, 25);
         form.Action("ActionSwitchTemplates")->trigger();
         form.OpenPicture(picture);
@@ -85,7 +85,7 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     EXPECT_EQ(form.CardProperties().Attributes().CardType, CardKind::Unique);
     EXPECT_EQ(c.GameNumber(), "4711");
     EXPECT_EQ(c.TemplateIndex(), 1);
-    EXPECT_TRUE(form.CardProperties().Shrinked());
+    EXPECT_TRUE(form.CardProperties().Compact());
     EXPECT_EQ(form.CardProperties().pos(), QPoint(15, 25));
     EXPECT_EQ(form.Preview().pos(), QPoint(500, 60));
     EXPECT_EQ(form.Quick().Settings().PerCent, false);

@@ -104,7 +104,7 @@ TEST_F(ToolWindows, CompactLayoutKeepsTheValues) {
     auto* size = Props().findChild<QToolButton*>(QStringLiteral("SpeedButtonSize"));
     ASSERT_NE(size, nullptr);
     size->click();
-    EXPECT_TRUE(Props().Shrinked());
+    EXPECT_TRUE(Props().Compact());
     EXPECT_EQ(Props().height(), 52);
     EXPECT_FALSE(gameName->isVisible());
     EXPECT_TRUE(PropsControl<QCheckBox>("CBCompiled")->isVisible());
