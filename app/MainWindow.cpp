@@ -9,20 +9,24 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "app/AboutDialog.h"
 #include "app/BusyTask.h"
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
+#include "app/FileDrop.h"
+#include "app/GalleryWindow.h"
 #include "app/HelpWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/QtBitmap.h"
 #include "app/SaveJpegDialog.h"
+#include "app/ScreenEdgeSnap.h"
 #include "app/ScrollBox.h"
 #include "app/WindowAction.h"
+#include "app/WindowActionList.h"
 #include "card/CardClickRegion.h"
-#include "settings/ScreenSnap.h"
 
 namespace kw {
 namespace {
@@ -47,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
     CreatePictureArea();
     saveJpg_ = new SaveJpegDialog(this);
     CreateToolWindows();
+    CreateGalleryWindow();
     CreateActions();
     CreateMenus();
     help_ = new HelpWindow(this);
@@ -110,6 +115,25 @@ void MainWindow::CreateToolWindows() {
          {static_cast<ToolWindow*>(properties_), static_cast<ToolWindow*>(preview_)}) {
         connect(tool, &ToolWindow::CloseProgramRequested, this, &QWidget::close);
     }
+}
+
+void MainWindow::CreateGalleryWindow() {
+    gallery_ = new GalleryWindow(this, [this](std::string_view idText, bool shorten) {
+        return catalogue_.GameNameById(idText, shorten);
+    });
+    // Only the active window's commands and keys act.
+    connect(
+        gallery_, &GalleryWindow::ActivationChanged, this,
+        [this](bool active) { active ? SuspendActions() : ResumeActions(); }, Qt::QueuedConnection);
+    cataloguePoll_ = new QTimer(this);
+    cataloguePoll_->setInterval(200);
+    connect(cataloguePoll_, &QTimer::timeout, this, [this] {
+        if (catalogue_.PollLoad()) {
+            cataloguePoll_->stop();
+            OnCatalogueLoaded();
+        }
+    });
+    new FileDrop(this, [this](const QStringList& files) { TakeDroppedFiles(files); });
 }
 
 void MainWindow::RunCommand(const std::function<void()>& command) {
@@ -404,19 +428,12 @@ void MainWindow::wheelEvent(QWheelEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    if (!snapWindow_ || snapping_ || isMaximized() || screen() == nullptr) {
+    if (!snapWindow_ || snapping_) {
         return;
     }
-    const QRect frame = frameGeometry();
-    const QRect area = screen()->availableGeometry();
-    const SnapRect snapped =
-        SnapToWorkArea({frame.x(), frame.y(), frame.width(), frame.height()},
-                       {area.x(), area.y(), area.width(), area.height()}, snapZone_);
-    if (snapped.Left != frame.x() || snapped.Top != frame.y()) {
-        snapping_ = true;
-        move(snapped.Left, snapped.Top);
-        snapping_ = false;
-    }
+    snapping_ = true;
+    SnapToScreenEdges(*this, snapZone_);
+    snapping_ = false;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -435,12 +452,22 @@ void MainWindow::showEvent(QShowEvent* event) {
     properties_->show();
     properties_->raise();
     activateWindow();
+    // A gallery named on the command line opens once the catalogue has loaded.
+    if (!startFile_.isEmpty()) {
+        gallery_->hide();
+    }
+    catalogue_.StartLoad();
+    cataloguePoll_->start();
     quick_.SetAltHeld(false);
     quick_.SetCtrlHeld(false);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The gallery window's question about unsaved changes comes first once it exists.
+    // An unsaved gallery may keep the program running.
+    if (!gallery_->AskSave()) {
+        event->ignore();
+        return;
+    }
     RunCommand([this] { SaveSettingsAtClose(); });
     event->accept();
     help_->close();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,22 +10,25 @@
 
 #include "base/Bitmap24.h"
 #include "card/CardPlacement.h"
+#include "catalogue/GameCatalogue.h"
 #include "editing/PictureHistory.h"
 #include "editing/QuickScaling.h"
 #include "settings/ShortcutTable.h"
 
 class QLabel;
 class QMenu;
+class QTimer;
 
 namespace kw {
 
 class IniDocument;
-class WindowAction;
+class WindowActionList;
 class CardPropertiesWindow;
 class HelpWindow;
 class PreviewWindow;
 class SaveJpegDialog;
 class CardWidget;
+class GalleryWindow;
 class ScrollBox;
 struct FilterEntry;
 
@@ -51,6 +53,8 @@ public:
     PreviewWindow& Preview() { return *preview_; }
     CardPropertiesWindow& CardProperties() { return *properties_; }
     SaveJpegDialog& SaveDialog() { return *saveJpg_; }
+    GalleryWindow& GalleryForm() { return *gallery_; }
+    const GameCatalogue& Catalogue() const { return catalogue_; }
     ScrollBox& PictureScroll() { return *scrollBox_; }
     QLabel* ImageBackground() const { return imageBackground_; }
     PictureHistory& History() { return engine_; }
@@ -73,7 +77,7 @@ public:
 
     const ShortcutTable& DefaultShortcuts() const { return defaultShortcuts_; }
     ShortcutTable& CurrentShortcuts() { return currentShortcuts_; }
-    ActionList ShortcutActions() const { return actionPointers_; }
+    ActionList ShortcutActions() const;
 
 public slots:
     // The window messages of the engine, the card, the preview and the gallery window.
@@ -95,6 +99,7 @@ private:
     // MainWindow.cpp: the window, the picture layout, the card placement, the keys and the wheel.
     void CreatePictureArea();
     void CreateToolWindows();
+    void CreateGalleryWindow();
     void UpdateTitle();
     void EnablePictureActions();
     void UpdateCardActions();
@@ -130,6 +135,10 @@ private:
     void SwitchTemplates();
     void ShowHelpContents();
     void ShowAbout();
+    void OpenGalleryWindow();
+    void AddCardToGallery();
+    void OnCatalogueLoaded();
+    void TakeDroppedFiles(const QStringList& files);
     void CreateFilterActions();
     void RunFilterCommand(const FilterEntry& entry);
     void QuickScale(bool grow);
@@ -148,15 +157,11 @@ private:
     PictureSource imageSource_;
     ShortcutTable defaultShortcuts_;
     ShortcutTable currentShortcuts_;
-    std::vector<std::unique_ptr<WindowAction>> actions_;
-    std::vector<ShortcutAction*> actionPointers_;
-    std::map<std::string, QAction*, std::less<>> actionByName_;
+    std::unique_ptr<WindowActionList> actionList_;
 
     bool pictureLoaded_ = false;
     QString pictureName_ = QStringLiteral("...");
     QString picturePath_;
-    QString pathGallery_;
-    QString pathSave_;
     QString startFile_;
     bool previewWanted_ = false;
     bool previewVisibleAtClose_ = false;
@@ -185,6 +190,10 @@ private:
     PreviewWindow* preview_ = nullptr;
     CardPropertiesWindow* properties_ = nullptr;
     HelpWindow* help_ = nullptr;
+    // Read in the background at start; the gallery's hints show its titles.
+    GameCatalogue catalogue_;
+    QTimer* cataloguePoll_ = nullptr;
+    GalleryWindow* gallery_ = nullptr;
 };
 
 }  // namespace kw

@@ -1,4 +1,6 @@
 // The main window's action list, its menus and the commands behind them.
+#include <utility>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -13,16 +15,18 @@
 #include "app/BusyTask.h"
 #include "app/CardWidget.h"
 #include "app/FilterValueDialog.h"
+#include "app/GalleryWindow.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/QtBitmap.h"
 #include "app/ResizeDialog.h"
 #include "app/SaveJpegDialog.h"
-#include "app/WindowAction.h"
+#include "app/WindowActionList.h"
 #include "codecs/BmpCodec.h"
 #include "editing/FilterCommands.h"
 #include "editing/ToneCommands.h"
+#include "gallery/GalleryFile.h"
 #include "settings/DesignedActions.h"
 #include "settings/HelpPages.h"
 
@@ -60,22 +64,15 @@ QString AskFileName(QWidget* owner, QFileDialog::AcceptMode mode, const QString&
 }  // namespace
 
 QAction* MainWindow::Action(std::string_view name) const {
-    const auto it = actionByName_.find(name);
-    return it == actionByName_.end() ? nullptr : it->second;
+    return actionList_->Find(name);
+}
+
+ActionList MainWindow::ShortcutActions() const {
+    return actionList_->ShortcutActions();
 }
 
 void MainWindow::CreateActions() {
-    const DesignedWindow& design = MainWindowDesign();
-    for (const DesignedAction& designed : design.actions) {
-        auto* action = new QAction(this);
-        auto shortcut =
-            std::make_unique<WindowAction>(action, designed, std::string(design.formName));
-        actionByName_.emplace(std::string(designed.name), action);
-        actionPointers_.push_back(shortcut.get());
-        actions_.push_back(std::move(shortcut));
-        // Actions outside the menus (the template switch) need the window for their keys.
-        addAction(action);
-    }
+    actionList_ = std::make_unique<WindowActionList>(this, MainWindowDesign());
     // The commands of the designed actions; the gallery's and the options' actions get theirs
     // with those windows.
     const Command commands[] = {
@@ -96,11 +93,12 @@ void MainWindow::CreateActions() {
         {"ActionPictureInvert", &MainWindow::InvertPicture, false},
         {"ActionPictureGrayscale", &MainWindow::GrayscalePicture, false},
         {"ActionViewPreview", &MainWindow::TogglePreview, false},
-        {"ActionProperties", nullptr, true},
+        // The properties dialog is not here yet.
+        {"ActionProperties", nullptr, false},
         {"ActionSwitchTemplates", &MainWindow::SwitchTemplates, true},
-        {"ActionGalleryOpen", nullptr, true},
-        {"ActionGalleryAdd", nullptr, false},
-        {"ActionGalleryAddPopup", nullptr, true},
+        {"ActionGalleryOpen", &MainWindow::OpenGalleryWindow, true},
+        {"ActionGalleryAdd", &MainWindow::AddCardToGallery, false},
+        {"ActionGalleryAddPopup", &MainWindow::AddCardToGallery, true},
         {"ActionHelp", &MainWindow::ShowHelpContents, true},
         {"ActionAbout", &MainWindow::ShowAbout, true},
     };
@@ -186,7 +184,7 @@ void MainWindow::ChooseAndOpenPicture() {
 }
 
 QString MainWindow::SaveFolder() const {
-    return pathSave_;
+    return gallery_->SaveFolder();
 }
 
 void MainWindow::SaveCard() {
@@ -202,7 +200,7 @@ void MainWindow::SaveCard() {
     if (fileName.isEmpty()) {
         return;
     }
-    pathSave_ = QFileInfo(fileName).absolutePath();
+    gallery_->SetSaveFolder(QFileInfo(fileName).absolutePath());
     saveJpg_->SaveJpegFile(fileName.toStdString());
 }
 
@@ -215,7 +213,7 @@ void MainWindow::SaveCrop() {
     if (fileName.isEmpty()) {
         return;
     }
-    pathSave_ = QFileInfo(fileName).absolutePath();
+    gallery_->SetSaveFolder(QFileInfo(fileName).absolutePath());
     WriteBmpFile(fileName.toStdString(), composer.BitmapSource());
 }
 
@@ -380,6 +378,44 @@ void MainWindow::ShowHelpContents() {
 void MainWindow::ShowAbout() {
     AboutDialog about(this);
     about.exec();
+}
+
+void MainWindow::OpenGalleryWindow() {
+    gallery_->ShowFromMainWindow(galleryModal_);
+}
+
+// The bare crop and the card's attributes go to the first free place; a full gallery takes
+// nothing.
+void MainWindow::AddCardToGallery() {
+    if (!CardFits()) {
+        return;
+    }
+    const CardComposer& composer = card_->Composer();
+    gallery_->AddCard(composer.BitmapSource(), composer.Attributes());
+}
+
+void MainWindow::OnCatalogueLoaded() {
+    gallery_->UpdateHint(-1);
+    if (startFile_.isEmpty()) {
+        return;
+    }
+    const QString fileName = std::exchange(startFile_, QString());
+    RunCommand([&] {
+        if (gallery_->OpenFile(fileName)) {
+            OpenGalleryWindow();
+        }
+    });
+}
+
+// Galleries dropped on the window open in the gallery window; of pictures, the first opens.
+void MainWindow::TakeDroppedFiles(const QStringList& files) {
+    for (const QString& file : files) {
+        if (HasGalleryTag(file.toStdString())) {
+            gallery_->OpenDroppedGallery(file);
+            return;
+        }
+    }
+    RunCommand([&] { OpenPicture(files.constFirst()); });
 }
 
 }  // namespace kw

@@ -7,9 +7,11 @@
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
+#include "app/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/WindowAction.h"
+#include "app/WindowPlacement.h"
 #include "base/Cp1251.h"
 #include "settings/DesignedActions.h"
 #include "settings/IniFile.h"
@@ -58,15 +60,8 @@ void MainWindow::LoadSettings() {
     }
     const IniDocument ini = file.Load();
 
-    if (Read(ini, Window::Maximized)) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    } else {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        resize(Read(ini, Window::Width), Read(ini, Window::Height));
-        const QRect screenArea = screen()->geometry();
-        move(Read(ini, Window::Left, screenArea.x() + CenteredEdge(screenArea.width(), width())),
-             Read(ini, Window::Top, screenArea.y() + CenteredEdge(screenArea.height(), height())));
-    }
+    ApplyWindowPlacement(
+        *this, ini, {Window::Maximized, Window::Width, Window::Height, Window::Left, Window::Top});
     LoadProperties(ini);
 
     preview_->move(Read(ini, Preview::Left, preview_->x()), Read(ini, Preview::Top, preview_->y()));
@@ -82,14 +77,16 @@ void MainWindow::LoadSettings() {
     scale.Limit();
 
     galleryModal_ = Read(ini, Gallery::Modal);
+    gallery_->LoadSettings(ini);
+    catalogue_.SetListFileName(Read(ini, Properties::IDFileName));
     snapWindow_ = Read(ini, Snap::Window);
     snapZone_ = Read(ini, Snap::Zone);
 
     const DesignedWindow& design = MainWindowDesign();
-    defaultShortcuts_.CaptureActions(actionPointers_, design.caption);
-    currentShortcuts_.CaptureActions(actionPointers_, design.caption);
+    defaultShortcuts_.CaptureActions(ShortcutActions(), design.caption);
+    currentShortcuts_.CaptureActions(ShortcutActions(), design.caption);
     currentShortcuts_.LoadFromIni(SettingsPath());
-    currentShortcuts_.ApplyTo(actionPointers_);
+    currentShortcuts_.ApplyTo(ShortcutActions());
 }
 
 // The card attributes go in through the card properties window, whose controls pass them on
@@ -119,8 +116,6 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
     card.EndUpdate();
     card.Recompose();
     picturePath_ = Text(ini, Properties::PathPictures);
-    pathGallery_ = Text(ini, Properties::PathGallery);
-    pathSave_ = Text(ini, Properties::PathSave);
 }
 
 void MainWindow::ReportSettingsFailure() {
@@ -142,10 +137,7 @@ void MainWindow::SaveSettingsAtClose() {
     if (settingsFailed_ || !file.Exists()) {
         return;
     }
-    file.Update([this](IniDocument& ini) {
-        Write(ini, Properties::PathGallery, Utf8(pathGallery_));
-        Write(ini, Properties::PathSave, Utf8(pathSave_));
-    });
+    file.Update([this](IniDocument& ini) { gallery_->SaveSettings(ini); });
 }
 
 void MainWindow::SaveSettingsAtExit() {

@@ -19,6 +19,20 @@ inline QImage ToQImage(const Bitmap24& bitmap) {
     return ViewOf(bitmap).copy();
 }
 
+// A copy in which pure magenta (the template assets' see-through colour) is transparent.
+inline QImage SeeThroughMagenta(const Bitmap24& bitmap) {
+    QImage image = ViewOf(bitmap).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x] & 0xFFFFFFu) == 0xFF00FFu) {
+                row[x] = 0;
+            }
+        }
+    }
+    return image;
+}
+
 // Any QImage as a 24-bit bitmap; transparency is dropped. Throws kw::Error for a size the
 // bitmap refuses.
 inline Bitmap24 FromQImage(const QImage& image) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -186,6 +187,12 @@ Gallery DecodeGallery(std::span<const uint8_t> fileBytes) {
 
 Gallery ReadGalleryFile(const std::filesystem::path& fileName) {
     return DecodeGallery(ReadFileBytes(fileName, kMaxGalleryFileBytes));
+}
+
+bool HasGalleryTag(const std::filesystem::path& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    char tag[kTagSize] = {};
+    return file.read(tag, kTagSize) && std::memcmp(tag, kTag, kTagSize) == 0;
 }
 
 void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {

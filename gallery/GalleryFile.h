@@ -27,6 +27,9 @@ std::vector<uint8_t> EncodeGallery(const Gallery& gallery);
 Gallery DecodeGallery(std::span<const uint8_t> fileBytes);
 
 Gallery ReadGalleryFile(const std::filesystem::path& fileName);
+// Whether the file begins with the gallery tag, whatever its name says; false when it cannot
+// be read.
+bool HasGalleryTag(const std::filesystem::path& fileName);
 void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
 
 }  // namespace kw

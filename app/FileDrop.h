@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QStringList>
+
+class QMimeData;
+class QWidget;
+
+namespace kw {
+
+// Lets a window take files dropped from a file manager: local files are accepted and handed
+// over as paths, in the order the drag lists them; anything else is refused.
+class FileDrop : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const QStringList& files)>;
+
+    // Owned by the window it serves.
+    FileDrop(QWidget* window, Handler handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Handler handler_;
+};
+
+// The local files of a drag's data; empty when it carries none.
+QStringList DroppedFiles(const QMimeData* data);
+
+}  // namespace kw

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace kw {
+
+// One place of the gallery grid: a 126 x 168 picture (the composed card, or the placeholder of a
+// free place) that knows its place index. The gallery window handles its mouse.
+class GalleryPlaceImage : public QWidget {
+    Q_OBJECT
+public:
+    GalleryPlaceImage(QWidget* parent, int index);
+
+    int Index() const { return index_; }
+    void SetPicture(QImage picture);
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int index_;
+    QImage picture_;
+};
+
+}  // namespace kw

@@ -1,0 +1,210 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+
+#include "app/GalleryPrompts.h"
+#include "card/CardComposer.h"
+#include "gallery/Gallery.h"
+#include "gallery/GalleryCommands.h"
+#include "gallery/GalleryView.h"
+#include "settings/ShortcutTable.h"
+
+class QEventLoop;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace kw {
+
+class GalleryPlaceImage;
+class IniDocument;
+class ScrollBox;
+class WindowActionList;
+
+// The gallery window: the 99 places of one gallery as a scrolling grid of cards, arranged with
+// the mouse (drag to move, Alt+drag to copy the texts, Ctrl+click for the lock and the lights)
+// and by the commands of its menus. It composes every card it shows with a card composer of its
+// own; the gallery itself keeps only the bare pictures and the card data.
+class GalleryWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kScrollBarRoom = 20;
+    static constexpr int kScrollZone = 20;
+    static constexpr int kAutoScrollStep = 30;
+    static constexpr int kLineStep = 40;
+
+    // gameNames gives the catalogue's titles for the hints.
+    GalleryWindow(QWidget* owner, GameNameLookup gameNames);
+    ~GalleryWindow() override;
+
+    Gallery& Model() { return model_; }
+    const QString& FileName() const { return fileName_; }
+    bool Changed() const { return changed_; }
+    int CurrentPlace() const { return currentPlace_; }
+    void SetPrompts(GalleryPrompts prompts) { prompts_ = std::move(prompts); }
+
+    // The operations the commands share.
+    void RenderPlace(int index, bool show);  // -1: every place
+    void UpdateHint(int index);              // -1: every place
+    void UpdateCaption();
+    void SetChanged(bool value);
+    void UpdateLockGlyphs();
+    int TakeFreePlace();
+    // Whether the caller may drop the gallery: asks to save a changed one first.
+    bool AskSave();
+    void SetSpacingH(int value);
+    void SetSpacingV(int value);
+    int SpacingH() const { return spacingH_; }
+    int SpacingV() const { return spacingV_; }
+    void LayoutPlaces();
+    void Refresh();
+
+    // Loads a gallery file into the window; false (nothing changed) when the file does not
+    // exist. Throws kw::Error for a file that cannot be read; the gallery then stays.
+    bool OpenFile(const QString& fileName);
+    // Asks to save the current gallery, then opens the file and shows the window.
+    void OpenDroppedGallery(const QString& fileName);
+    // Puts 126 x 168 BMP pictures into free places and shows the summary.
+    void ImportFiles(const QStringList& files);
+    // The main window's add command: the crop and the card's attributes into the first free
+    // place; -1 when the gallery is full.
+    int AddCard(const Bitmap24& crop, const CardAttributes& attributes);
+    // The main window's open command: modal shows wait until the window closes.
+    void ShowFromMainWindow(bool modal);
+    bool ShownModally() const { return modalLoop_ != nullptr; }
+
+    // Runs a command at the one place where its errors are caught and shown.
+    void RunCommand(const std::function<void()>& command);
+    bool ActionsSuspended() const { return suspended_; }
+
+    QAction* Action(std::string_view name) const;
+    QMenu* CardMenu() const { return cardMenu_; }
+    ScrollBox& PlaceScroll() { return *scrollBox_; }
+    GalleryPlaceImage* PlaceImage(int index) const {
+        return places_.at(static_cast<size_t>(index));
+    }
+    QLabel* LockGlyph(int index) const { return lockGlyphs_.at(static_cast<size_t>(index)); }
+    ActionList ShortcutActions() const;
+    // The menu that a right click on a used place opens, made ready for the current card.
+    void PrepareCardMenu();
+
+    // The folders of the file dialogs, kept in the settings file.
+    const QString& GalleryFolder() const { return galleryFolder_; }
+    void SetGalleryFolder(QString folder) { galleryFolder_ = std::move(folder); }
+    const QString& SaveFolder() const { return saveFolder_; }
+    void SetSaveFolder(QString folder) { saveFolder_ = std::move(folder); }
+    bool ScrollByRow() const { return scrollByRow_; }
+    void SetScrollByRow(bool value) { scrollByRow_ = value; }
+    const HintOptions& Hints() const { return hints_; }
+    void SetHints(const HintOptions& hints) { hints_ = hints; }
+
+    // GalleryWindowSettings.cpp: [Gallery], [GalleryHint] and [Snap] at start and at exit.
+    void LoadSettings(const IniDocument& ini);
+    void SaveSettings(IniDocument& ini) const;
+
+signals:
+    // Queued to the main window: while the gallery window is active the main window's commands
+    // are suspended.
+    void ActivationChanged(bool active);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Drag {
+        int source = -1;
+        bool copy = false;
+        bool started = false;  // moved since the press
+        QPoint pressedAt;      // screen points
+        QPoint cursor;
+        QRect topZone, bottomZone;
+    };
+
+    // GalleryWindow.cpp: the grid, the mouse and the keys.
+    void CreatePlaces();
+    void PressOnPlace(int index, const QMouseEvent& event);
+    void AttributeClick(int index, QPoint point);
+    void BeginDrag(int index, const QMouseEvent& event);
+    void MoveDrag(const QMouseEvent& event);
+    void EndDrag(bool drop);
+    void AutoScroll();
+    bool AcceptsDrop(int target) const;
+    void Drop(int target);
+    void DoubleClickOnPlace();
+    void ShowAndRaise();
+    int PlaceAt(QPoint screenPoint) const;
+    void ScrollTo(int position);
+    GalleryPlace* CurrentCard();
+
+    // GalleryWindowActions.cpp: the action list, the menus and the commands.
+    void CreateActions();
+    void CreateMenus();
+    void NewGallery();
+    void OpenGallery();
+    bool SaveGallery();
+    bool SaveGalleryAs();
+    void ImportPictures();
+    void PastePicture();
+    void CopyCard();
+    void CopySource();
+    void DeleteCard();
+    void ToggleLight(CardFlag flag);
+    void LockCurrentCard();
+    void LockAll(bool value);
+    void CompressCards();
+    void ShuffleCards();
+    void ShowHelpPage();
+    void TakeFiles(const QStringList& files);
+    QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption,
+                                    const QString& text, QMessageBox::StandardButtons buttons);
+
+    Gallery model_;
+    CardComposer composer_;
+    GameNameLookup gameNames_;
+    GalleryPrompts prompts_ = GalleryPrompts::Dialogs();
+    QImage placeholder_;
+    int currentPlace_ = -1;
+    bool changed_ = false;
+    QString fileName_;
+    QString galleryFolder_;
+    QString saveFolder_;
+    int spacingH_ = 4;
+    int spacingV_ = 4;
+    bool scrollByRow_ = false;
+    HintOptions hints_;
+    bool snap_ = false;
+    int snapZone_ = 16;
+    bool snapping_ = false;
+    bool suspended_ = true;
+    bool layingOut_ = false;
+    int wheelRest_ = 0;
+    Drag drag_;
+    bool dragging_ = false;
+    QEventLoop* modalLoop_ = nullptr;
+
+    std::unique_ptr<WindowActionList> actionList_;
+
+    ScrollBox* scrollBox_ = nullptr;
+    std::array<GalleryPlaceImage*, Gallery::kPlaces> places_{};
+    std::array<QLabel*, Gallery::kPlaces> lockGlyphs_{};
+    QTimer* timerBounds_ = nullptr;
+    QMenu* cardMenu_ = nullptr;
+};
+
+}  // namespace kw

@@ -1,0 +1,380 @@
+// The gallery window's action list, its menus and the commands behind them.
+#include <filesystem>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "app/GalleryPlaceImage.h"
+#include "app/GalleryWindow.h"
+#include "app/HelpWindow.h"
+#include "app/QtBitmap.h"
+#include "app/ScrollBox.h"
+#include "app/WindowActionList.h"
+#include "card/TemplateAssets.h"
+#include "gallery/GalleryDefaults.h"
+#include "gallery/GalleryFile.h"
+#include "settings/DesignedActions.h"
+#include "settings/HelpPages.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
+
+namespace kw {
+namespace {
+
+struct ActionIcon {
+    const char* action;
+    const char* theme;
+    QStyle::StandardPixmap fallback;
+};
+
+// Icons from the desktop's theme where it has them, else the style's own.
+constexpr ActionIcon kIcons[] = {
+    {"ActionNew", "document-new", QStyle::SP_FileIcon},
+    {"ActionOpen", "document-open", QStyle::SP_DialogOpenButton},
+    {"ActionSave", "document-save", QStyle::SP_DialogSaveButton},
+    {"ActionSaveAs", "document-save-as", QStyle::SP_DialogSaveButton},
+    {"ActionImportPictures", "document-import", QStyle::SP_DirOpenIcon},
+    {"ActionPastePicture", "edit-paste", QStyle::SP_ArrowDown},
+    {"ActionClose", "window-close", QStyle::SP_DialogCloseButton},
+    {"ActionCardsCompress", "format-justify-left", QStyle::SP_ArrowLeft},
+    {"ActionCardsShuffle", "media-playlist-shuffle", QStyle::SP_BrowserReload},
+    {"ActionHelp", "help-contents", QStyle::SP_DialogHelpButton},
+    {"ActionCopyCard", "edit-copy", QStyle::SP_FileLinkIcon},
+    {"ActionCopySource", "edit-copy", QStyle::SP_FileLinkIcon},
+    {"ActionDelete", "edit-delete", QStyle::SP_TrashIcon},
+};
+
+// The commands of the gallery dialogs and the export, which are not here yet.
+constexpr const char* kNotYetAvailable[] = {
+    "ActionSaveAllCards", "ActionSaveAllSources", "ActionSetParams",  "ActionNotes",
+    "ActionCardParams",   "ActionSaveCard",       "ActionSaveSource",
+};
+
+std::filesystem::path PathOf(const QString& fileName) {
+    return std::filesystem::path(fileName.toStdString());
+}
+
+}  // namespace
+
+QAction* GalleryWindow::Action(std::string_view name) const {
+    return actionList_->Find(name);
+}
+
+ActionList GalleryWindow::ShortcutActions() const {
+    return actionList_->ShortcutActions();
+}
+
+void GalleryWindow::CreateActions() {
+    actionList_ = std::make_unique<WindowActionList>(this, GalleryWindowDesign());
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"ActionNew", [this] { NewGallery(); }},
+        {"ActionOpen", [this] { OpenGallery(); }},
+        {"ActionSave", [this] { SaveGallery(); }},
+        {"ActionSaveAs", [this] { SaveGalleryAs(); }},
+        {"ActionImportPictures", [this] { ImportPictures(); }},
+        {"ActionPastePicture", [this] { PastePicture(); }},
+        {"ActionClose", [this] { close(); }},
+        {"ActionCardsLockAll", [this] { LockAll(true); }},
+        {"ActionCardsUnlockAll", [this] { LockAll(false); }},
+        {"ActionCardsCompress", [this] { CompressCards(); }},
+        {"ActionCardsShuffle", [this] { ShuffleCards(); }},
+        {"ActionHelp", [this] { ShowHelpPage(); }},
+        {"ActionCopyCard", [this] { CopyCard(); }},
+        {"ActionCopySource", [this] { CopySource(); }},
+        {"ActionLightHeader", [this] { ToggleLight(CardFlag::CaptionLight); }},
+        {"ActionLightFrame", [this] { ToggleLight(CardFlag::FrameLight); }},
+        {"ActionLightSetName", [this] { ToggleLight(CardFlag::SetLight); }},
+        {"ActionLightCardNumber", [this] { ToggleLight(CardFlag::CardNumberLight); }},
+        {"ActionLockImage", [this] { LockCurrentCard(); }},
+        {"ActionDelete", [this] { DeleteCard(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        connect(Action(name), &QAction::triggered, this, [this, command = command] {
+            // Only the active window's commands run; the main window's keys are the same.
+            if (!suspended_) {
+                RunCommand(command);
+            }
+        });
+    }
+    for (const char* name : kNotYetAvailable) {
+        Action(name)->setEnabled(false);
+    }
+    for (const char* name :
+         {"ActionLightHeader", "ActionLightFrame", "ActionLightSetName", "ActionLightCardNumber"}) {
+        Action(name)->setCheckable(true);
+    }
+    for (const ActionIcon& icon : kIcons) {
+        Action(icon.action)
+            ->setIcon(QIcon::fromTheme(QString::fromLatin1(icon.theme),
+                                       style()->standardIcon(icon.fallback)));
+    }
+    const QIcon lock(QPixmap::fromImage(SeeThroughMagenta(LoadTemplateBitmap("CARDLOCK"))));
+    Action("ActionCardsLockAll")->setIcon(lock);
+    Action("ActionCardsUnlockAll")->setIcon(QIcon(lock.pixmap(16, 16, QIcon::Disabled)));
+}
+
+void GalleryWindow::CreateMenus() {
+    auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (name == nullptr) {
+                menu->addSeparator();
+            } else {
+                menu->addAction(Action(name));
+            }
+        }
+    };
+    add(menuBar()->addMenu(QStringLiteral("Файл")),
+        {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
+         "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources", nullptr,
+         "ActionClose"});
+    add(menuBar()->addMenu(QStringLiteral("Действия")),
+        {"ActionCardsLockAll", "ActionCardsUnlockAll", nullptr, "ActionCardsCompress",
+         "ActionCardsShuffle"});
+    add(menuBar()->addMenu(QStringLiteral("Настройка")), {"ActionSetParams", "ActionNotes"});
+    add(menuBar()->addMenu(QStringLiteral("Справка")), {"ActionHelp"});
+
+    cardMenu_ = new QMenu(this);
+    cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));
+    add(cardMenu_, {"ActionCardParams", nullptr, "ActionCopyCard", "ActionCopySource", nullptr,
+                    "ActionSaveCard", "ActionSaveSource", nullptr, "ActionLightCardNumber",
+                    "ActionLightFrame", "ActionLightHeader", "ActionLightSetName", nullptr,
+                    "ActionLockImage", nullptr, "ActionDelete"});
+}
+
+void GalleryWindow::PrepareCardMenu() {
+    const GalleryPlace* card = CurrentCard();
+    if (card == nullptr) {
+        return;
+    }
+    const GalleryCardData& d = card->Data();
+    Action("ActionLightHeader")->setChecked(d.CaptionLight());
+    Action("ActionLightFrame")->setChecked(d.FrameLight());
+    Action("ActionLightSetName")->setChecked(d.SetLight());
+    Action("ActionLightCardNumber")->setChecked(d.CardNumberLight());
+    QAction* lock = Action("ActionLockImage");
+    lock->setText(d.Locked() ? QStringLiteral("Разблокировать") : QStringLiteral("Заблокировать"));
+    lock->setIcon(Action(d.Locked() ? "ActionCardsLockAll" : "ActionCardsUnlockAll")->icon());
+}
+
+bool GalleryWindow::AskSave() {
+    if (!changed_) {
+        return true;
+    }
+    switch (Ask(QMessageBox::Question, QStringLiteral("Сохранение галереи"),
+                QStringLiteral("Галерея была изменена... Сохранить изменения?"),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            RunCommand([this] { fileName_.isEmpty() ? SaveGalleryAs() : SaveGallery(); });
+            return !changed_;
+        case QMessageBox::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void GalleryWindow::NewGallery() {
+    if (!AskSave()) {
+        return;
+    }
+    model_.Reset();
+    RenderPlace(-1, true);
+    UpdateCaption();
+    ApplyGalleryDefaults(model_.Params(), IniFile(SettingsPath()));
+    SetChanged(false);
+    fileName_.clear();
+    UpdateLockGlyphs();
+    UpdateHint(-1);
+}
+
+void GalleryWindow::OpenGallery() {
+    if (!AskSave()) {
+        return;
+    }
+    const QStringList chosen = prompts_.choose(this, FileChoice::OpenGallery, galleryFolder_);
+    if (!chosen.isEmpty()) {
+        OpenFile(chosen.constFirst());
+    }
+}
+
+// A save that fails throws before the changed mark is cleared; the old file stays whole.
+bool GalleryWindow::SaveGallery() {
+    model_.SaveToFile(PathOf(fileName_));
+    SetChanged(false);
+    return true;
+}
+
+bool GalleryWindow::SaveGalleryAs() {
+    const QStringList chosen = prompts_.choose(this, FileChoice::SaveGallery, galleryFolder_);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    const QString fileName = chosen.constFirst();
+    model_.SaveToFile(PathOf(fileName));
+    fileName_ = fileName;
+    SetChanged(false);
+    galleryFolder_ = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+    UpdateLockGlyphs();
+    return true;
+}
+
+void GalleryWindow::ImportPictures() {
+    const QStringList chosen = prompts_.choose(this, FileChoice::ImportPictures, saveFolder_);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    saveFolder_ = QFileInfo(chosen.constFirst()).absolutePath();
+    ImportFiles(chosen);
+}
+
+void GalleryWindow::ImportFiles(const QStringList& files) {
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : files) {
+        paths.push_back(PathOf(file));
+    }
+    const ImportSummary summary = kw::ImportPictures(model_, paths);
+    if (summary.Added > 0) {
+        SetChanged(true);
+        RenderPlace(-1, true);
+        UpdateCaption();
+        UpdateLockGlyphs();
+        UpdateHint(-1);
+    }
+    // The grid shows the new cards before the summary covers it.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QString text = QString::fromStdString(ImportSummaryText(summary));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Ask(QMessageBox::NoIcon, QStringLiteral("Импорт"), text, QMessageBox::Ok);
+}
+
+// Galleries dropped on the window are opened; anything else is imported as pictures.
+void GalleryWindow::TakeFiles(const QStringList& files) {
+    for (const QString& file : files) {
+        if (HasGalleryTag(PathOf(file))) {
+            OpenDroppedGallery(file);
+            return;
+        }
+    }
+    RunCommand([&] { ImportFiles(files); });
+}
+
+void GalleryWindow::PastePicture() {
+    const auto warn = [this](const QString& text) {
+        Ask(QMessageBox::Warning, QStringLiteral("Вставка"), text, QMessageBox::Ok);
+    };
+    // A clipboard without a picture changes nothing and says nothing.
+    try {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data == nullptr || !data->hasImage()) {
+            return;
+        }
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (image.isNull()) {
+            return;
+        }
+        if (image.width() != GalleryPlace::kPictureWidth ||
+            image.height() != GalleryPlace::kPictureHeight) {
+            warn(QStringLiteral("Неверное разрешение рисунка - %1x%2\n(должно быть %3x%4)")
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(GalleryPlace::kPictureWidth)
+                     .arg(GalleryPlace::kPictureHeight));
+            return;
+        }
+        Bitmap24 picture = FromQImage(image);
+        const int place = TakeFreePlace();
+        if (place < 0) {
+            warn(QStringLiteral("Нет места для вставки рисунка"));
+            return;
+        }
+        model_.Place(place).Place(std::move(picture));
+        RenderPlace(place, true);
+        UpdateCaption();
+        UpdateLockGlyphs();
+        UpdateHint(place);
+    } catch (const std::exception&) {
+    }
+}
+
+void GalleryWindow::CopyCard() {
+    if (CurrentCard() == nullptr) {
+        return;
+    }
+    RenderPlace(currentPlace_, true);
+    QApplication::clipboard()->setImage(ToQImage(composer_.ComposedCard()));
+}
+
+void GalleryWindow::CopySource() {
+    if (const GalleryPlace* card = CurrentCard()) {
+        QApplication::clipboard()->setImage(ToQImage(card->Picture()));
+    }
+}
+
+void GalleryWindow::DeleteCard() {
+    GalleryPlace* card = CurrentCard();
+    if (card == nullptr) {
+        return;
+    }
+    const QString text = QStringLiteral("Удалить карточку #%1")
+                             .arg(QString::fromStdString(PlaceNumber(currentPlace_)));
+    if (Ask(QMessageBox::Question, QStringLiteral("Удаление"), text,
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    card->Clear();
+    RenderPlace(currentPlace_, true);
+    LockGlyph(currentPlace_)->hide();
+    SetChanged(true);
+    UpdateLockGlyphs();
+    UpdateHint(currentPlace_);
+}
+
+void GalleryWindow::ToggleLight(CardFlag flag) {
+    if (GalleryPlace* card = CurrentCard()) {
+        ToggleFlag(*card, flag);
+        RenderPlace(currentPlace_, true);
+        SetChanged(true);
+    }
+}
+
+void GalleryWindow::LockCurrentCard() {
+    if (GalleryPlace* card = CurrentCard()) {
+        ToggleFlag(*card, CardFlag::Locked);
+        LockGlyph(currentPlace_)->setVisible(card->Locked());
+        SetChanged(true);
+    }
+}
+
+void GalleryWindow::LockAll(bool value) {
+    model_.SetAllLocked(value);
+    UpdateLockGlyphs();
+    SetChanged(true);
+}
+
+void GalleryWindow::CompressCards() {
+    model_.CompressCards();
+    RenderPlace(-1, true);
+    UpdateHint(-1);
+    SetChanged(true);
+}
+
+void GalleryWindow::ShuffleCards() {
+    model_.ShuffleCards();
+    RenderPlace(-1, true);
+    UpdateHint(-1);
+    SetChanged(true);
+}
+
+void GalleryWindow::ShowHelpPage() {
+    // One help window for the program: the main window's.
+    ShowHelp(parentWidget() != nullptr ? parentWidget() : this, kHelpTopicGallery);
+}
+
+}  // namespace kw
