@@ -1,0 +1,54 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <QMessageBox>
+#include <QStringList>
+
+#include "app/GalleryPrompts.h"
+#include "base/Bitmap24.h"
+
+namespace kw::test {
+
+// Answers the gallery window's questions and file dialogs from a script and records what it
+// was asked. An unscripted question is answered as a closed box would be.
+struct ScriptedPrompts {
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<QStringList> files;
+    std::vector<Question> asked;
+    std::vector<FileChoice> dialogs;
+
+    GalleryPrompts Prompts() {
+        return {[this](QWidget*, const Question& question) {
+                    asked.push_back(question);
+                    if (answers.empty()) {
+                        return (question.buttons & QMessageBox::Cancel) ? QMessageBox::Cancel
+                               : (question.buttons & QMessageBox::No)   ? QMessageBox::No
+                                                                        : QMessageBox::Ok;
+                    }
+                    const QMessageBox::StandardButton answer = answers.front();
+                    answers.pop_front();
+                    return answer;
+                },
+                [this](QWidget*, FileChoice choice, const QString&) {
+                    dialogs.push_back(choice);
+                    if (files.empty()) {
+                        return QStringList();
+                    }
+                    QStringList chosen = files.front();
+                    files.pop_front();
+                    return chosen;
+                }};
+    }
+    QString LastText() const { return asked.empty() ? QString() : asked.back().text; }
+};
+
+// A card picture of one colour, so that a place tells which card it holds.
+inline Bitmap24 CardPicture(uint8_t shade) {
+    Bitmap24 picture(126, 168);
+    picture.Fill(shade, static_cast<uint8_t>(255 - shade), 40);
+    return picture;
+}
+
+}  // namespace kw::test
