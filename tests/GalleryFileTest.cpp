@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,23 @@ TEST(GallerySave, FailedSaveLeavesThePreviousFileIntact) {
     Gallery back;
     ASSERT_TRUE(back.LoadFromFile(dir / "g.pxk"));
     EXPECT_EQ(back.LastUsedIndex(), 0);
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+TEST(GalleryFile, TheTagTellsAGalleryWhateverItsName) {
+    const test::TempDir dir;
+    Gallery().SaveToFile(dir / "cards.dat");
+    { std::ofstream(dir / "picture.pxk") << "BM not a gallery"; }
+    { std::ofstream(dir / "short.pxk") << "PXK"; }
+    EXPECT_TRUE(HasGalleryTag(dir / "cards.dat"));
+    EXPECT_FALSE(HasGalleryTag(dir / "picture.pxk"));
+    EXPECT_FALSE(HasGalleryTag(dir / "short.pxk"));
+    EXPECT_FALSE(HasGalleryTag(dir / "missing.pxk"));
 }
 
 }  // namespace

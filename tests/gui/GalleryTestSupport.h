@@ -3,8 +3,12 @@
 #include <deque>
 #include <vector>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStringList>
+#include <QUrl>
 
 #include "app/GalleryPrompts.h"
 #include "base/Bitmap24.h"
@@ -43,6 +47,23 @@ struct ScriptedPrompts {
     }
     QString LastText() const { return asked.empty() ? QString() : asked.back().text; }
 };
+
+// Drops files on a window as a file manager does: the drag enters, then drops. Returns whether
+// the window took the drag.
+inline bool DropFiles(QWidget* window, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) {
+        urls.append(QUrl::fromLocalFile(file));
+    }
+    data.setUrls(urls);
+    QDragEnterEvent enter({20, 20}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &dropped);
+    QApplication::processEvents();
+    return enter.isAccepted() && dropped.isAccepted();
+}
 
 // A card picture of one colour, so that a place tells which card it holds.
 inline Bitmap24 CardPicture(uint8_t shade) {

@@ -466,18 +466,7 @@ TEST_F(GalleryWindowTest, AFailedSaveKeepsTheOldFileAndTheChangedMark) {
 TEST_F(GalleryWindowTest, DroppedPicturesAreImportedAndDroppedGalleriesOpened) {
     Show();
     const auto drop = [&](const QStringList& files) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& file : files) {
-            urls.append(QUrl::fromLocalFile(file));
-        }
-        data.setUrls(urls);
-        QDragEnterEvent enter({20, 20}, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(&gallery, &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(&gallery, &dropped);
-        QApplication::processEvents();
+        EXPECT_TRUE(test::DropFiles(&gallery, files));
     };
     drop({test::WritePicture(dir, "a.bmp", 126, 168), test::WritePicture(dir, "b.bmp", 10, 10)});
     EXPECT_TRUE(gallery.Model().Place(0).Used());
