@@ -1,8 +1,10 @@
 #!/bin/sh
 # Takes docs/screenshot.png: the real program under a virtual X display (Xvfb) with a picture
-# opened through its own file dialog and a finished card over it.
+# opened through its own file dialog and a finished card over it; then docs/gallery.png: the
+# program started with a gallery made by kardwerk-cli, whose gallery window must show the first
+# card pixel for pixel as `kardwerk-cli compose` makes it (the script fails otherwise).
 #
-#   tools/screenshot.sh [build folder] [output.png]
+#   tools/screenshot.sh [build folder] [output.png] [gallery output.png]
 #
 # Needs Xvfb, xdotool and ImageMagick (import, convert); installs them with apt-get when they
 # are missing and the script runs as root.
@@ -11,7 +13,9 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 OUT=${2:-$ROOT/docs/screenshot.png}
+GALLERY_OUT=${3:-$ROOT/docs/gallery.png}
 PROGRAM=$BUILD/app/kardwerk
+CLI=$BUILD/cli/kardwerk-cli
 DISPLAY_NUMBER=${SCREENSHOT_DISPLAY:-:97}
 
 need() {
@@ -28,7 +32,7 @@ need xdotool xdotool
 need import imagemagick
 need convert imagemagick
 
-[ -x "$PROGRAM" ] || { echo "screenshot.sh: build the program first ($PROGRAM)" >&2; exit 1; }
+[ -x "$PROGRAM" ] && [ -x "$CLI" ] || { echo "screenshot.sh: build the program first ($PROGRAM)" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 cleanup() {
@@ -121,3 +125,52 @@ sleep 1
 mkdir -p "$(dirname "$OUT")"
 import -window root "$OUT"
 echo "screenshot.sh: wrote $OUT"
+kill "$APP_PID" 2>/dev/null || true
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
+
+# A gallery of six cards from the same picture, made by the command-line tool.
+GALLERY="$WORK/Star Pilots.pxk"
+"$CLI" gallery new "$GALLERY" --set SQ --template 0 >/dev/null
+CARD_1="--x 40 --y 60 --game-name Star --game-name2 Pilots --center --game-number 4711 --type rare --light-caption"
+# shellcheck disable=SC2086
+"$CLI" gallery add "$GALLERY" "$WORK/sunset.jpg" $CARD_1 >/dev/null
+# shellcheck disable=SC2086
+"$CLI" compose "$WORK/sunset.jpg" -o "$WORK/card1.bmp" --set SQ --number 1 --template 0 $CARD_1 >/dev/null
+for spot in "300 40 common" "520 200 unique" "700 380 common" "150 420 rare" "620 30 common"; do
+    set -- $spot
+    "$CLI" gallery add "$GALLERY" "$WORK/sunset.jpg" --x "$1" --y "$2" --type "$3" \
+        --game-name "Star Pilots" --center --game-number 4711 >/dev/null
+done
+"$CLI" gallery lock "$GALLERY" 3 >/dev/null
+
+cat >>"$WORK/Kardwerk.ini" <<INI
+[Gallery]
+Left=300
+Top=20
+Width=678
+Height=498
+INI
+KARDWERK_SETTINGS="$WORK/Kardwerk.ini" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 LANG=ru_RU.UTF-8 \
+    "$PROGRAM" "$GALLERY" &
+APP_PID=$!
+wait_for_window "Галерея [SQ]"
+sleep 1
+GALLERY_WINDOW=$(find_window "Галерея [SQ]")
+import -window "$GALLERY_WINDOW" "$WORK/gallery-window.png"
+
+# The first place lies 4 pixels from the grid's left and top edges (678 wide: five columns, gap
+# 4); below the menu bar, whose height the style decides, so every row under it is tried.
+found=
+for y in $(seq 4 80); do
+    convert "$WORK/gallery-window.png" -crop "126x168+4+$y" +repage "$WORK/place.png"
+    if [ "$(compare -metric AE "$WORK/place.png" "$WORK/card1.bmp" null: 2>&1)" = 0 ]; then
+        found=$y
+        break
+    fi
+done
+[ -n "$found" ] || { echo "screenshot.sh: the gallery's first card differs from kardwerk-cli compose" >&2; exit 1; }
+echo "screenshot.sh: the gallery shows card 1 pixel for pixel as kardwerk-cli composes it"
+
+import -window root "$GALLERY_OUT"
+echo "screenshot.sh: wrote $GALLERY_OUT"
