@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/CardWidget.h"
@@ -80,6 +81,21 @@ TEST_F(GalleryInMainWindow, TheGalleryWindowSuspendsTheMainWindowsCommandsWhileA
     QApplication::processEvents();
     EXPECT_FALSE(form.ActionsSuspended());
     EXPECT_TRUE(Gallery().ActionsSuspended());
+}
+
+TEST_F(GalleryInMainWindow, AModalGalleryKeepsTheMainWindowWaitingUntilEscape) {
+    IniFile(SettingsFile()).WriteBool("Gallery", "Modal", true);
+    Show();
+    bool shownModally = false;
+    QTimer::singleShot(0, [&] {
+        shownModally = Gallery().isVisible() && Gallery().ShownModally() &&
+                       QApplication::activeModalWidget() == &Gallery();
+        QTest::keyClick(&Gallery(), Qt::Key_Escape);
+    });
+    form.Action("ActionGalleryOpen")->trigger();
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(Gallery().isVisible());
+    EXPECT_FALSE(Gallery().ShownModally());
 }
 
 TEST_F(GalleryInMainWindow, ClosingAsksToSaveAChangedGallery) {
