@@ -80,11 +80,14 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
     grid->addWidget(NewDialogButtonRow(this), 5, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(trackBarCompression_, &QSlider::valueChanged, this, [this] {
+    const auto refresh = [this] {
         if (isVisible()) {
             TrackBarCompressionChange();
         }
-    });
+    };
+    connect(trackBarCompression_, &QSlider::valueChanged, this, refresh);
+    // The comment goes into the file, so the size shown follows it as it is typed.
+    connect(editComment_, &QLineEdit::textChanged, this, refresh);
 
     const IniFile file(SettingsPath());
     if (file.Exists()) {
@@ -131,6 +134,7 @@ void SaveJpegDialog::TrackBarCompressionChange() {
     label2_->setText(QStringLiteral("Качество (%1):").arg(quality));
     writer_.SetGraphic(card_.get());
     writer_.SetQuality(quality);
+    writer_.SetComment(CommentBytes());
     try {
         const std::vector<uint8_t>& bytes = writer_.GetJpegStream();
         const Bitmap24 decoded = DecodeJpeg(bytes);
@@ -145,9 +149,12 @@ void SaveJpegDialog::TrackBarCompressionChange() {
     }
 }
 
+std::string SaveJpegDialog::CommentBytes() const {
+    return cp1251::FromUtf8(editComment_->text().toStdString());
+}
+
 uint32_t SaveJpegDialog::SaveJpegFile(const std::filesystem::path& fileName, int limitKb) {
-    const std::string comment = cp1251::FromUtf8(editComment_->text().toStdString());
-    lastCrc_ = kw::SaveJpegFile(writer_, *card_, comment, Quality(), fileName, limitKb);
+    lastCrc_ = kw::SaveJpegFile(writer_, *card_, CommentBytes(), Quality(), fileName, limitKb);
     return lastCrc_;
 }
 
