@@ -11,6 +11,7 @@
 
 #include "app/DialogButtonRow.h"
 #include "app/KeepInSettings.h"
+#include "app/PaintedIcons.h"
 #include "app/QtBitmap.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
@@ -46,11 +47,10 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
 
     imageSource_ = FramedPicture(this, "ImageSource");
     imageTarget_ = FramedPicture(this, "ImageTarget");
-    auto* arrow = new QLabel(QStringLiteral("➜"), this);
-    arrow->setEnabled(false);
-    QFont arrowFont = arrow->font();
-    arrowFont.setPointSize(20);
-    arrow->setFont(arrowFont);
+    // From the card to its JPEG preview, greyed as a disabled label's text is.
+    auto* arrow = new QLabel(this);
+    arrow->setPixmap(
+        RightArrowIcon(palette().color(QPalette::Disabled, QPalette::WindowText)).pixmap(24, 24));
 
     label2_ = new QLabel(this);
     label1_ = new QLabel(this);
