@@ -1,17 +1,22 @@
 #include "app/CardPropertiesWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/CardWidget.h"
+#include "app/PaintedIcons.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
@@ -19,6 +24,7 @@
 namespace kw {
 namespace {
 
+constexpr int kWidth = 137;
 constexpr int kFullHeight = 445;
 constexpr int kCompactHeight = 52;
 
@@ -47,6 +53,16 @@ QGroupBox* NewGroup(QWidget* parent, const QString& title, QVBoxLayout* column) 
     return group;
 }
 
+constexpr auto kCodeRule = "только латинские буквы A–Z и цифры 0–9";
+
+QAction* AddFitNotice(QLineEdit* edit, const QString& warning) {
+    QAction* notice = edit->addAction(edit->style()->standardIcon(QStyle::SP_MessageBoxWarning),
+                                      QLineEdit::TrailingPosition);
+    notice->setToolTip(warning);
+    notice->setVisible(false);
+    return notice;
+}
+
 std::string Cp1251Text(const QLineEdit* edit) {
     return cp1251::FromUtf8(edit->text().toStdString());
 }
@@ -61,14 +77,16 @@ void ShowText(QLineEdit* edit, const std::string& cp1251Text) {
 }  // namespace
 
 CardPropertiesWindow::CardPropertiesWindow(QWidget* owner)
-    : ToolWindow(owner, QStringLiteral("Параметры"), 137, kFullHeight) {
+    : ToolWindow(owner, QStringLiteral("Параметры"), kWidth, kFullHeight) {
     setObjectName(QStringLiteral("FormCardProperties"));
     CloseButton()->hide();
-    QToolButton* size = AddCaptionButton(QStringLiteral("▴"), QStringLiteral("Свернуть"));
-    size->setObjectName(QStringLiteral("SpeedButtonSize"));
-    connect(size, &QToolButton::clicked, this, [this] { SetCompact(!compact_); });
+    sizeButton_ = AddCaptionButton({}, {});
+    sizeButton_->setObjectName(QStringLiteral("SpeedButtonSize"));
+    connect(sizeButton_, &QToolButton::clicked, this, [this] { SetCompact(!compact_); });
+    ShowSizeButton();
     BuildControls();
     ConnectHandlers();
+    FitToContents();
 }
 
 void CardPropertiesWindow::BuildControls() {
@@ -83,22 +101,44 @@ void CardPropertiesWindow::BuildControls() {
     gameName_ = NewEdit(name, "EditGameName1", 32, new Cp1251Validator);
     gameName2_ = NewEdit(name, "EditGameName2", 32, new Cp1251Validator);
     centerGameName_ = NewButton<QCheckBox>(name, "CBCenterName", QStringLiteral("По центру"));
+    const QString gameNameWarning = QStringLiteral(
+        "Название не помещается на карточке: на ней оно будет обрезано "
+        "или заденет рамку.");
+    for (QLineEdit* edit : {gameName_, gameName2_}) {
+        edit->setToolTip(
+            QStringLiteral("До 32 знаков. Если название шире карточки, справа появится знак "
+                           "предупреждения."));
+    }
+    gameNameNotice_ = AddFitNotice(gameName_, gameNameWarning);
+    gameName2Notice_ = AddFitNotice(gameName2_, gameNameWarning);
     for (QWidget* w : {static_cast<QWidget*>(gameName_), static_cast<QWidget*>(gameName2_),
                        static_cast<QWidget*>(centerGameName_)}) {
         name->layout()->addWidget(w);
     }
 
     QGroupBox* number = NewGroup(Client(), QStringLiteral("Номер игры"), column);
-    gameNumber_ = NewEdit(number, "EditGameNumber", 16, new CodeValidator);
+    auto* numberCode = new CodeValidator;
+    gameNumber_ = NewEdit(number, "EditGameNumber", 16, numberCode);
     QAction* search = gameNumber_->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     search->setToolTip(QStringLiteral("Поиск ID"));
     connect(search, &QAction::triggered, this, &CardPropertiesWindow::SearchIdRequested);
     gameNumber_->installEventFilter(this);
+    gameNumber_->setToolTip(QStringLiteral("До 16 знаков, %1; строчные буквы становятся "
+                                           "заглавными. Входит в имя файла карточки.")
+                                .arg(QString::fromUtf8(kCodeRule)));
+    ExplainDroppedCharacters(gameNumber_, numberCode);
     number->layout()->addWidget(gameNumber_);
 
     QGroupBox* set = NewGroup(Client(), QStringLiteral("Название сета"), column);
-    setName_ = NewEdit(set, "EditSetName", 32, new CodeValidator);
+    auto* setCode = new CodeValidator;
+    setName_ = NewEdit(set, "EditSetName", 32, setCode);
+    setName_->setToolTip(QStringLiteral("До 32 знаков, %1; строчные буквы становятся заглавными.")
+                             .arg(QString::fromUtf8(kCodeRule)));
+    setNameNotice_ = AddFitNotice(
+        setName_, QStringLiteral("Название сета не помещается на карточке: оно заходит на "
+                                 "номер карточки."));
+    ExplainDroppedCharacters(setName_, setCode);
     set->layout()->addWidget(setName_);
 
     QGroupBox* card = NewGroup(Client(), QStringLiteral("Номер карточки"), column);
@@ -130,11 +170,36 @@ void CardPropertiesWindow::BuildControls() {
     groups_ = {name, number, set, card, light, type};
 }
 
+void CardPropertiesWindow::SetCard(CardWidget* card) {
+    card_ = card;
+    // The template switch changes the fonts, and with them what fits.
+    connect(card_, &CardWidget::CardComposed, this, &CardPropertiesWindow::RefreshFitNotices);
+}
+
 template <typename F>
 void CardPropertiesWindow::WithCard(F&& f) {
     if (card_ != nullptr) {
         card_->ChangeAttributes(f);
+        RefreshFitNotices();
     }
+}
+
+// The composer knows its fonts and the card's layout; the window only shows its answer.
+void CardPropertiesWindow::RefreshFitNotices() {
+    const CardComposer& c = card_->Composer();
+    gameNameNotice_->setVisible(!c.GameNameFits(Cp1251Text(gameName_)));
+    gameName2Notice_->setVisible(!c.GameNameFits(Cp1251Text(gameName2_)));
+    setNameNotice_->setVisible(!c.SetNameFits(Cp1251Text(setName_)));
+}
+
+// A character the field does not take would vanish without a word; a tooltip says why.
+void CardPropertiesWindow::ExplainDroppedCharacters(QLineEdit* edit, CodeValidator* validator) {
+    validator->SetDroppedHandler([edit](const QString& dropped) {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           QStringLiteral("«%1» не вводится: здесь %2.")
+                               .arg(dropped, QString::fromUtf8(kCodeRule)),
+                           edit, {}, 4000);
+    });
 }
 
 void CardPropertiesWindow::ConnectHandlers() {
@@ -232,7 +297,22 @@ void CardPropertiesWindow::SetCompact(bool compact) {
     for (QGroupBox* group : groups_) {
         group->setVisible(!compact);
     }
-    setFixedHeight(compact ? kCompactHeight : kFullHeight);
+    FitToContents();
+    ShowSizeButton();
+}
+
+// The designed size, or more where the font needs it, so that no control is cut off.
+void CardPropertiesWindow::FitToContents() {
+    layout()->activate();
+    const QSize needed = minimumSizeHint();
+    setFixedSize(std::max(kWidth, needed.width()),
+                 std::max(compact_ ? kCompactHeight : kFullHeight, needed.height()));
+}
+
+// The arrow points the way the button will fold the window.
+void CardPropertiesWindow::ShowSizeButton() {
+    sizeButton_->setIcon(TriangleIcon(!compact_, Qt::white));
+    sizeButton_->setToolTip(compact_ ? QStringLiteral("Развернуть") : QStringLiteral("Свернуть"));
 }
 
 bool CardPropertiesWindow::eventFilter(QObject* watched, QEvent* event) {

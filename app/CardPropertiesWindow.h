@@ -3,15 +3,18 @@
 #include "app/ToolWindow.h"
 #include "card/CardAttributes.h"
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class QToolButton;
 
 namespace kw {
 
 class CardWidget;
+class CodeValidator;
 
 // The card attributes window: every control passes its value straight to the card.
 class CardPropertiesWindow : public ToolWindow {
@@ -19,7 +22,7 @@ class CardPropertiesWindow : public ToolWindow {
 public:
     explicit CardPropertiesWindow(QWidget* owner);
 
-    void SetCard(CardWidget* card) { card_ = card; }
+    void SetCard(CardWidget* card);
     // Compact (only the "show composed" box) or full layout.
     void SetCompact(bool compact);
     bool Compact() const { return compact_; }
@@ -45,11 +48,16 @@ protected:
 private:
     void BuildControls();
     void ConnectHandlers();
+    void ShowSizeButton();
+    void FitToContents();
+    void ExplainDroppedCharacters(QLineEdit* edit, CodeValidator* validator);
+    void RefreshFitNotices();
     template <typename F>
     void WithCard(F&& f);
 
     CardWidget* card_ = nullptr;
     bool compact_ = false;
+    QToolButton* sizeButton_ = nullptr;
     QList<QGroupBox*> groups_;
     QCheckBox* showCompiled_ = nullptr;
     QLineEdit* gameName_ = nullptr;
@@ -65,6 +73,10 @@ private:
     QRadioButton* common_ = nullptr;
     QRadioButton* rare_ = nullptr;
     QRadioButton* unique_ = nullptr;
+    // Warnings inside the name fields, shown while the name does not fit on the card.
+    QAction* gameNameNotice_ = nullptr;
+    QAction* gameName2Notice_ = nullptr;
+    QAction* setNameNotice_ = nullptr;
 };
 
 }  // namespace kw

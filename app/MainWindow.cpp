@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -34,6 +37,18 @@ namespace {
 constexpr int kCardW = CardComposer::kCardWidth;
 constexpr int kCardH = CardComposer::kCardHeight;
 constexpr int kWheelNotch = 120;
+
+// How far a view of `room` pixels must scroll so that an item at `pos` of `size` pixels lies
+// within it; an item larger than the view shows its start.
+int ScrollToShow(int pos, int size, int room) {
+    if (pos < 0) {
+        return pos;
+    }
+    if (pos + size > room) {
+        return std::min(pos, pos + size - room);
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -94,6 +109,13 @@ void MainWindow::CreatePictureArea() {
     card_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(card_, &QWidget::customContextMenuRequested, this,
             [this](QPoint p) { ShowCardMenu(card_->mapToGlobal(p)); });
+
+    // Says why a picture shows no card; hidden while there is nothing to say.
+    cardStatus_ = new QLabel(this);
+    cardStatus_->setObjectName(QStringLiteral("LabelCardStatus"));
+    statusBar()->addWidget(cardStatus_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
 
     connect(scrollBox_, &ScrollBox::Scrolled, this, &MainWindow::LayoutPicture);
     connect(scrollBox_, &ScrollBox::Resized, this, [this] {
@@ -210,6 +232,16 @@ void MainWindow::UpdateCardActions() {
                              "ActionCopyBitmap", "ActionViewPreview", "ActionGalleryAdd"}) {
         Action(name)->setEnabled(fits);
     }
+    if (!fits) {
+        cardStatus_->setText(
+            QStringLiteral("Рисунок %1×%2 меньше карточки (%3×%4), поэтому карточки нет. "
+                           "Увеличьте его: «Изображение» → «Размер».")
+                .arg(picture_.Width())
+                .arg(picture_.Height())
+                .arg(kCardW)
+                .arg(kCardH));
+    }
+    statusBar()->setVisible(!fits);
 }
 
 void MainWindow::UpdateUndoRedo() {
@@ -274,6 +306,22 @@ void MainWindow::RefreshScrollOffsets() {
     const QPoint scroll = scrollBox_->ScrollPosition();
     card_->SetScrollOffsetX(scroll.x());
     card_->SetScrollOffsetY(scroll.y());
+}
+
+// Scrolling moves the card with the picture (LayoutPicture), so it keeps its crop.
+void MainWindow::ScrollCardIntoView() {
+    const QSize client = scrollBox_->viewport()->size();
+    const CardPlacement& placement = card_->Placement();
+    const int dx = ScrollToShow(placement.Left(), kCardW, client.width());
+    const int dy = ScrollToShow(placement.Top(), kCardH, client.height());
+    if (dx != 0) {
+        QScrollBar* bar = scrollBox_->horizontalScrollBar();
+        bar->setValue(bar->value() + dx);
+    }
+    if (dy != 0) {
+        QScrollBar* bar = scrollBox_->verticalScrollBar();
+        bar->setValue(bar->value() + dy);
+    }
 }
 
 void MainWindow::OnPictureChanged(PictureChange change) {
@@ -345,12 +393,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this &&
+        if (widget != nullptr && widget->window() == this && FirstKeyReceiver(widget) &&
             KeyPreview(static_cast<QKeyEvent*>(event))) {
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A key that the focused widget leaves goes on to its parents, and the application's filter
+// sees it at each of them: the window previews it once, where it arrives first.
+bool MainWindow::FirstKeyReceiver(const QWidget* widget) const {
+    const QWidget* first = QWidget::keyboardGrabber();
+    if (first == nullptr) {
+        first = focusWidget() != nullptr ? focusWidget() : this;
+    }
+    return widget == first;
 }
 
 // Every key of the window passes the Alt and Ctrl states on first; the Alt release that ends
@@ -395,6 +453,7 @@ bool MainWindow::KeyPreview(QKeyEvent* event) {
             if (event->key() == key) {
                 RefreshScrollOffsets();
                 card_->MoveCardBy(step.x(), step.y());
+                ScrollCardIntoView();
             }
         }
     }

@@ -57,6 +57,8 @@ public:
     const GameCatalogue& Catalogue() const { return catalogue_; }
     ScrollBox& PictureScroll() { return *scrollBox_; }
     QLabel* ImageBackground() const { return imageBackground_; }
+    // Why a picture shows no card; empty or hidden when it shows one.
+    QLabel* CardStatus() const { return cardStatus_; }
     PictureHistory& History() { return engine_; }
     QuickScaling& Quick() { return quick_; }
     HelpWindow* Help() const { return help_; }
@@ -108,7 +110,9 @@ private:
     void ShowPicture(const Bitmap24& picture);
     void ShowInView(const Bitmap24& picture);
     void RefreshScrollOffsets();
+    bool FirstKeyReceiver(const QWidget* widget) const;
     bool KeyPreview(QKeyEvent* event);
+    void ScrollCardIntoView();
     void PictureDoubleClick(QPoint cursor);
     bool CardFits() const;
 
@@ -183,6 +187,7 @@ private:
 
     ScrollBox* scrollBox_ = nullptr;
     QLabel* imageBackground_ = nullptr;
+    QLabel* cardStatus_ = nullptr;
     CardWidget* card_ = nullptr;
     QMenu* popupMenu_ = nullptr;
     QMenu* menuFilters_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/DialogButtonRow.h"
+#include "app/PaintedIcons.h"
 #include "app/SizeField.h"
 
 namespace kw {
@@ -30,9 +31,10 @@ ResizeDialog::ResizeDialog(QWidget* owner, const ResizeRequest& start) : QDialog
     linkButton_->setObjectName(QStringLiteral("SpeedButtonLink"));
     linkButton_->setCheckable(true);
     linkButton_->setChecked(start.Linked);
-    linkButton_->setText(QStringLiteral("🔗"));
-    linkButton_->setToolTip(QStringLiteral("Сохранять пропорции"));
+    linkButton_->setIconSize(QSize(20, 20));
     linkButton_->setFocusPolicy(Qt::NoFocus);
+    ShowLinkState();
+    connect(linkButton_, &QToolButton::toggled, this, &ResizeDialog::ShowLinkState);
     connect(linkButton_, &QToolButton::clicked, this, &ResizeDialog::LinkClick);
 
     methodBox_ = new QComboBox(this);
@@ -69,6 +71,16 @@ void ResizeDialog::showEvent(QShowEvent* event) {
         LinkClick();  // the frames learn the link state
     }
     widthField_->SelectValue();
+}
+
+// The chain closed or broken, so the state reads without pressing the button.
+void ResizeDialog::ShowLinkState() {
+    const bool linked = linkButton_->isChecked();
+    linkButton_->setIcon(LinkIcon(linked, palette().color(QPalette::ButtonText)));
+    linkButton_->setToolTip(linked ? QStringLiteral("Пропорции сохраняются: высота следует "
+                                                    "за шириной. Нажмите, чтобы разъединить.")
+                                   : QStringLiteral("Ширина и высота меняются отдельно. "
+                                                    "Нажмите, чтобы сохранять пропорции."));
 }
 
 void ResizeDialog::LinkClick() {

@@ -27,6 +27,7 @@ protected:
 
 private:
     void LinkClick();
+    void ShowLinkState();
 
     SizeField* widthField_ = nullptr;
     SizeField* heightField_ = nullptr;

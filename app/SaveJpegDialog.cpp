@@ -11,6 +11,7 @@
 
 #include "app/DialogButtonRow.h"
 #include "app/KeepInSettings.h"
+#include "app/PaintedIcons.h"
 #include "app/QtBitmap.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
@@ -46,11 +47,10 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
 
     imageSource_ = FramedPicture(this, "ImageSource");
     imageTarget_ = FramedPicture(this, "ImageTarget");
-    auto* arrow = new QLabel(QStringLiteral("➜"), this);
-    arrow->setEnabled(false);
-    QFont arrowFont = arrow->font();
-    arrowFont.setPointSize(20);
-    arrow->setFont(arrowFont);
+    // From the card to its JPEG preview, greyed as a disabled label's text is.
+    auto* arrow = new QLabel(this);
+    arrow->setPixmap(
+        RightArrowIcon(palette().color(QPalette::Disabled, QPalette::WindowText)).pixmap(24, 24));
 
     label2_ = new QLabel(this);
     label1_ = new QLabel(this);
@@ -80,11 +80,14 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
     grid->addWidget(NewDialogButtonRow(this), 5, 0, 1, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(trackBarCompression_, &QSlider::valueChanged, this, [this] {
+    const auto refresh = [this] {
         if (isVisible()) {
             TrackBarCompressionChange();
         }
-    });
+    };
+    connect(trackBarCompression_, &QSlider::valueChanged, this, refresh);
+    // The comment goes into the file, so the size shown follows it as it is typed.
+    connect(editComment_, &QLineEdit::textChanged, this, refresh);
 
     const IniFile file(SettingsPath());
     if (file.Exists()) {
@@ -131,6 +134,7 @@ void SaveJpegDialog::TrackBarCompressionChange() {
     label2_->setText(QStringLiteral("Качество (%1):").arg(quality));
     writer_.SetGraphic(card_.get());
     writer_.SetQuality(quality);
+    writer_.SetComment(CommentBytes());
     try {
         const std::vector<uint8_t>& bytes = writer_.GetJpegStream();
         const Bitmap24 decoded = DecodeJpeg(bytes);
@@ -145,9 +149,12 @@ void SaveJpegDialog::TrackBarCompressionChange() {
     }
 }
 
+std::string SaveJpegDialog::CommentBytes() const {
+    return cp1251::FromUtf8(editComment_->text().toStdString());
+}
+
 uint32_t SaveJpegDialog::SaveJpegFile(const std::filesystem::path& fileName, int limitKb) {
-    const std::string comment = cp1251::FromUtf8(editComment_->text().toStdString());
-    lastCrc_ = kw::SaveJpegFile(writer_, *card_, comment, Quality(), fileName, limitKb);
+    lastCrc_ = kw::SaveJpegFile(writer_, *card_, CommentBytes(), Quality(), fileName, limitKb);
     return lastCrc_;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include <QDialog>
 
@@ -46,6 +47,7 @@ protected:
 
 private:
     void TrackBarCompressionChange();
+    std::string CommentBytes() const;  // Windows-1251, as the file stores it
 
     std::unique_ptr<Bitmap24> card_;
     JpegEncoder writer_;

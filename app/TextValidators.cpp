@@ -12,6 +12,18 @@ QValidator::State Cp1251Validator::validate(QString& input, int&) const {
 QValidator::State CodeValidator::validate(QString& input, int& pos) const {
     const QString clean = QString::fromStdString(SanitizeCode(input.toStdString()));
     if (clean != input) {
+        if (dropped_) {
+            QString dropped;
+            for (const char32_t c : input.toUcs4()) {
+                const QString one = QString::fromUcs4(&c, 1);
+                if (SanitizeCode(one.toStdString()).empty() && !dropped.contains(one)) {
+                    dropped += one;
+                }
+            }
+            if (!dropped.isEmpty()) {
+                dropped_(dropped);
+            }
+        }
         // Keep the cursor after the same kept characters.
         const QString before = QString::fromStdString(SanitizeCode(input.left(pos).toStdString()));
         input = clean;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QValidator>
 
 namespace kw {
@@ -21,6 +23,13 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    // Told the characters dropped, each time some are, so that the field can say why.
+    void SetDroppedHandler(std::function<void(const QString& dropped)> handler) {
+        dropped_ = std::move(handler);
+    }
+
+private:
+    std::function<void(const QString&)> dropped_;
 };
 
 }  // namespace kw

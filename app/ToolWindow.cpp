@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/PaintedIcons.h"
+
 namespace kw {
 
 constexpr int kCaptionHeight = 19;
@@ -37,6 +39,8 @@ ToolWindow::ToolWindow(QWidget* owner, const QString& caption, int clientWidth, 
     QPalette navy = panelFormHeader_->palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
     navy.setColor(QPalette::WindowText, Qt::white);
+    // The caption buttons' hover and press panels, a shade lighter than the bar.
+    navy.setColor(QPalette::Button, QColor(40, 40, 170));
     panelFormHeader_->setPalette(navy);
     auto* header = new QHBoxLayout(panelFormHeader_);
     header->setContentsMargins(2, 0, 2, 0);
@@ -46,7 +50,7 @@ ToolWindow::ToolWindow(QWidget* owner, const QString& caption, int clientWidth, 
     bold.setBold(true);
     labelFormCaption_->setFont(bold);
     header->addWidget(labelFormCaption_, 1);
-    speedButtonFormClose_ = AddCaptionButton(QStringLiteral("×"), QStringLiteral("Скрыть"));
+    speedButtonFormClose_ = AddCaptionButton(CrossIcon(Qt::white), QStringLiteral("Скрыть"));
     speedButtonFormClose_->setObjectName(QStringLiteral("SpeedButtonFormClose"));
     connect(speedButtonFormClose_, &QToolButton::clicked, this, &QWidget::hide);
     column->addWidget(panelFormHeader_);
@@ -58,9 +62,10 @@ ToolWindow::ToolWindow(QWidget* owner, const QString& caption, int clientWidth, 
     labelFormCaption_->installEventFilter(this);
 }
 
-QToolButton* ToolWindow::AddCaptionButton(const QString& text, const QString& toolTip) {
+QToolButton* ToolWindow::AddCaptionButton(const QIcon& icon, const QString& toolTip) {
     auto* button = new QToolButton(panelFormHeader_);
-    button->setText(text);
+    button->setIcon(icon);
+    button->setIconSize(QSize(12, 12));
     button->setToolTip(toolTip);
     button->setFixedSize(14, 14);
     button->setAutoRaise(true);

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class QIcon;
 class QLabel;
 class QToolButton;
 
@@ -27,7 +28,8 @@ protected:
     // The area below the caption bar, where subclasses put their controls.
     QWidget* Client() const { return client_; }
     QToolButton* CloseButton() const { return speedButtonFormClose_; }
-    QToolButton* AddCaptionButton(const QString& text, const QString& toolTip);
+    // A button at the right end of the caption bar; its icon should be light, as the bar is dark.
+    QToolButton* AddCaptionButton(const QIcon& icon, const QString& toolTip);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "base/RandomGenerator.h"
 #include "settings/HelpPages.h"
 #include "settings/SettingsPath.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kardwerk"));
     QApplication::setDesktopFileName(QStringLiteral("kardwerk"));
+    const kw::QtTranslations qtTexts;
     const std::filesystem::path exeDir = kw::ExecutableDir();
     kw::InitSettingsPath(kw::ChooseSettingsPath(exeDir, kw::ProcessEnvironment()));
     kw::InitHelpDir(kw::ChooseHelpDir(exeDir));

@@ -112,6 +112,12 @@ int BitmapFont::MeasureText(std::string_view text, int& overhang) const {
     return pen;
 }
 
+BitmapFont::Extent BitmapFont::Measure(std::string_view text) const {
+    int overhang = 0;
+    const int pen = MeasureText(text, overhang);
+    return {pen, pen + overhang};
+}
+
 int BitmapFont::RenderText(Bitmap24& image, Bitmap24& mask, bool light,
                            std::string_view text) const {
     int overhang = 0;

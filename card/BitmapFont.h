@@ -28,6 +28,14 @@ public:
         return RenderText(image, mask, true, text);
     }
 
+    // How far the pen moves over a text and how many columns its glyphs cover, neither
+    // limited to kMaxTextWidth.
+    struct Extent {
+        int Pen = 0;
+        int Width = 0;
+    };
+    Extent Measure(std::string_view text) const;
+
     int Height() const { return height_; }
     int Count() const { return count_; }
     int Width(int code) const { return widths_[static_cast<size_t>(code)]; }

@@ -22,6 +22,9 @@ constexpr int kNameColumn = 14;
 constexpr int kBadgeTop = 12;
 constexpr int kBottomTextTop = 160;
 constexpr int kCardNumberLeft = 98;
+// The picture window between the frame's sides, where a game name shows whole.
+constexpr int kWindowLeft = 10;
+constexpr int kWindowRight = 117;
 
 template <typename T>
 bool Store(T& field, const T& value) {
@@ -278,6 +281,19 @@ void CardComposer::BlendText(const TextBitmaps& text, int top, int left) {
 // A centred line wider than the card would start left of it; it starts at the card's edge.
 int CardComposer::NameColumn(int penWidth) const {
     return centerGameName_ ? std::max(0, (kCardWidth - penWidth) / 2) : kNameColumn;
+}
+
+bool CardComposer::GameNameFits(std::string_view line) const {
+    const BitmapFont::Extent extent = Current().gameFont.Measure(line);
+    const int column = NameColumn(extent.Pen);
+    return extent.Width <= BitmapFont::kMaxTextWidth && column >= kWindowLeft &&
+           column + extent.Width <= kWindowRight;
+}
+
+bool CardComposer::SetNameFits(std::string_view name) const {
+    const Template& t = Current();
+    const int width = t.attrFont.Measure(cp1251::ToUpper(name)).Width;
+    return width <= BitmapFont::kMaxTextWidth && t.setNameX + width <= kCardNumberLeft;
 }
 
 void CardComposer::LayTemplate() {

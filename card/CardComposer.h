@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "base/Bitmap24.h"
 #include "card/BitmapFont.h"
@@ -54,6 +55,12 @@ public:
     CardAttributes Attributes() const;
     std::string FileName() const;
 
+    // Whether a text would show whole on the card with the current template and centring: a
+    // game-name line uncut and between the frame's sides, the set name clear of the card
+    // number. Texts are Windows-1251, as the setters take them.
+    bool GameNameFits(std::string_view line) const;
+    bool SetNameFits(std::string_view name) const;
+
     // True until the first Compose and after an attribute changed: the composed card, or the
     // view of it, does not show the attributes yet.
     bool Outdated() const { return outdated_; }
@@ -84,6 +91,7 @@ private:
 
     void LoadTemplate(int index);
     Template& Current() { return templates_[static_cast<size_t>(templateIndex_)]; }
+    const Template& Current() const { return templates_[static_cast<size_t>(templateIndex_)]; }
     void RenderCardNumber();
     void RenderSetName();
     void RenderGameNames(int lines);

@@ -226,6 +226,74 @@ TEST_F(GreyCard, CentredNamesStayOnTheCard) {
     EXPECT_NEAR((minX + maxX) / 2.0, 63, 3);
 }
 
+// Whether a text differs between two cards in the columns [from, to) of the rows [top, bottom).
+bool DiffersIn(const Bitmap24& a, const Bitmap24& b, int from, int to, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+        for (int x = from; x < to; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                if (At(a, x, y, c) != At(b, x, y, c)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// A name said to fit leaves the frame's sides as an empty name does; growing it letter by
+// letter, it stops fitting before it reaches them or is cut.
+TEST_F(GreyCard, GameNamesFitWhileTheyStayOffTheFrame) {
+    for (const bool centred : {false, true}) {
+        SCOPED_TRACE(centred ? "centred" : "from the name column");
+        composer.SetCenterGameName(centred);
+        composer.SetGameName("");
+        const Bitmap24 empty = Card();
+        int longest = 0;
+        for (int n = 1; n <= 32; ++n) {
+            const std::string name(static_cast<size_t>(n), 'm');
+            composer.SetGameName(name);
+            const Bitmap24& card = Card();
+            const bool onFrame =
+                DiffersIn(card, empty, 0, 10, 0, kH) || DiffersIn(card, empty, 117, kW, 0, kH);
+            if (composer.GameNameFits(name)) {
+                EXPECT_FALSE(onFrame) << n << " letters";
+                EXPECT_EQ(longest, n - 1) << "fits again after it stopped fitting";
+                longest = n;
+            }
+        }
+        EXPECT_GT(longest, 5);
+        EXPECT_LT(longest, 32);
+        // The first name too long does reach the frame or is cut by the font.
+        const std::string tooLong(static_cast<size_t>(longest + 1), 'm');
+        composer.SetGameName(tooLong);
+        const Bitmap24& card = Card();
+        BitmapFont font;
+        font.LoadFromResources("GAMENAMEFONT", "", "GAMENAMEFONTMAP", "GAMEFONTDESCR");
+        EXPECT_TRUE(DiffersIn(card, empty, 0, 10, 0, kH) ||
+                    DiffersIn(card, empty, 117, kW, 0, kH) ||
+                    font.Measure(tooLong).Width > BitmapFont::kMaxTextWidth);
+    }
+}
+
+TEST_F(GreyCard, SetNamesFitWhileTheyStayClearOfTheCardNumber) {
+    composer.SetSetName("");
+    const Bitmap24 empty = Card();
+    int longest = 0;
+    for (int n = 1; n <= 32; ++n) {
+        const std::string name(static_cast<size_t>(n), 'w');  // measured upper-cased, as drawn
+        composer.SetSetName(name);
+        const bool overNumber = DiffersIn(Card(), empty, 98, kW, 159, kH);
+        if (composer.SetNameFits(name)) {
+            EXPECT_FALSE(overNumber) << n << " letters";
+            longest = n;
+        } else {
+            EXPECT_TRUE(overNumber) << n << " letters";
+        }
+    }
+    EXPECT_GT(longest, 5);
+    EXPECT_LT(longest, 32);
+}
+
 TEST_F(GreyCard, SmallerCropsComposeOverBlackAndShowCompiledSwitchesTheView) {
     // Only the top-left 126 x 168 pixels of a larger crop take part.
     Bitmap24 larger = Grey(kW + 30, kH + 20, 100);

@@ -110,6 +110,20 @@ TEST_F(Dialogs, ResizeKeepsTheLinkedPercentageAndShowsUnitChangesOnly) {
     EXPECT_TRUE(form.ResizeLinked());
 }
 
+// The link shows its state by its picture (a closed or a broken chain) and says it in words.
+TEST_F(Dialogs, ResizeLinkLooksDifferentLinkedAndUnlinked) {
+    ResizeDialog dialog(&form, ResizeRequest{400, 300, ResizeMethod::Lanczos3, true});
+    auto* link = dialog.findChild<QToolButton*>(QStringLiteral("SpeedButtonLink"));
+    const QImage linked = link->icon().pixmap(20, 20).toImage();
+    const QString linkedTip = link->toolTip();
+    EXPECT_TRUE(link->text().isEmpty());
+    link->click();
+    EXPECT_NE(link->icon().pixmap(20, 20).toImage(), linked);
+    EXPECT_NE(link->toolTip(), linkedTip);
+    link->click();
+    EXPECT_EQ(link->icon().pixmap(20, 20).toImage(), linked);
+}
+
 TEST(FrameOneSize, PercentRoundsHalvesToEvenPixels) {
     SizeField frame(nullptr);
     const SizeControls controls(&frame);

@@ -64,6 +64,14 @@ TEST_F(MainWindowTest, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
     EXPECT_FALSE(form.Action("ActionGalleryAdd")->isEnabled());
     EXPECT_TRUE(form.Action("ActionPictureResize")->isEnabled());
     EXPECT_TRUE(form.FilterMenu()->isEnabled());
+    // The window says why there is no card, until a picture large enough comes.
+    ASSERT_TRUE(form.CardStatus()->isVisible());
+    EXPECT_EQ(form.CardStatus()->text(),
+              QStringLiteral("Рисунок 100×100 меньше карточки (126×168), поэтому карточки нет. "
+                             "Увеличьте его: «Изображение» → «Размер»."));
+    Open(126, 168);
+    EXPECT_TRUE(form.Card().isVisible());
+    EXPECT_FALSE(form.CardStatus()->isVisible());
 }
 
 TEST_F(MainWindowTest, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWanted) {
@@ -102,10 +110,10 @@ TEST_F(MainWindowTest, DragArrowsAndDoubleClickKeepTheCardOnThePicture) {
 
     // Right at the right edge: the card stays, the crop is taken again.
     const int composed = form.Card().Placement().Left();
-    QTest::keyClick(&form, Qt::Key_Right);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Right);
     EXPECT_EQ(form.Card().Placement().Left(), composed);
-    QTest::keyClick(&form, Qt::Key_Left);
-    QTest::keyClick(&form, Qt::Key_Up);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Left);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Up);
     EXPECT_EQ(card.pos(), corner + QPoint(300 - 127, 200 - 169));
     EXPECT_EQ(Composer().BitmapSource().Row(0)[0], 300 - 127);
     EXPECT_EQ(Composer().BitmapSource().Row(0)[1], 200 - 169);
@@ -147,6 +155,80 @@ TEST_F(MainWindowTest, TheCardScrollsWithAPictureLargerThanTheWindow) {
     EXPECT_EQ(PictureSize(), QSize(1500, 1200));
 }
 
+// Each press of an arrow moves the card over the picture by exactly one pixel, whatever the
+// user did before and wherever the keyboard focus went; a card that leaves the view brings the
+// view after it.
+TEST_F(MainWindowTest, ArrowKeysMoveTheCardOnePixelPerPressInEveryState) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        Qt::Key key;
+        QPoint step;
+    };
+    const auto drag = [this](QPoint to) {
+        CardWidget& card = form.Card();
+        QTest::mousePress(&card, Qt::LeftButton, {}, {10, 10});
+        QTest::mouseMove(&card, to);
+        QTest::mouseRelease(&card, Qt::LeftButton, {}, to);
+    };
+    const Case cases[] = {
+        {"fresh", [] {}, Qt::Key_Right, {1, 0}},
+        {"after a drag",
+         [&] {
+             drag({60, 50});
+         },
+         Qt::Key_Right,
+         {1, 0}},
+        {"after a double-click",
+         [this] {
+             QTest::mouseDClick(form.ImageBackground(), Qt::LeftButton, {}, {300, 250});
+         },
+         Qt::Key_Down,
+         {0, 1}},
+        {"after the scroll bar moved",
+         [this] {
+             form.PictureScroll().horizontalScrollBar()->setValue(100);
+             QApplication::processEvents();
+         },
+         Qt::Key_Right,
+         {1, 0}},
+        {"after the wheel scrolled", [this] { Wheel(-120, Qt::NoModifier); }, Qt::Key_Down, {0, 1}},
+        {"at the picture's right edge",
+         [&] {
+             drag({3000, 10});
+         },
+         Qt::Key_Left,
+         {-1, 0}},
+        {"at the view's right edge",
+         [&] {
+             drag({10 + form.PictureScroll().viewport()->width() - 126, 10});
+         },
+         Qt::Key_Right,
+         {1, 0}},
+    };
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.PictureScroll().horizontalScrollBar()->setValue(0);
+        form.PictureScroll().verticalScrollBar()->setValue(0);
+        Open(1500, 1200);
+        c.before();
+        const ScrollBox& box = form.PictureScroll();
+        const auto onPicture = [&] { return form.Card().pos() - form.ImageBackground()->pos(); };
+        const QPoint start = onPicture();
+        for (int press = 1; press <= 3; ++press) {
+            // As from the keyboard: to whatever has the focus in the window.
+            QTest::keyClick(form.windowHandle(), c.key);
+            QApplication::processEvents();
+            ASSERT_EQ(onPicture(), start + press * c.step) << "press " << press;
+        }
+        // The crop follows the card, and the card is in view.
+        EXPECT_EQ(Composer().BitmapSource().Row(0)[0], static_cast<uint8_t>(onPicture().x()));
+        EXPECT_EQ(Composer().BitmapSource().Row(0)[1], static_cast<uint8_t>(onPicture().y()));
+        EXPECT_TRUE(box.viewport()->rect().contains(form.Card().geometry()));
+    }
+}
+
 TEST_F(MainWindowTest, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
     Show();
     Open(400, 300);
@@ -165,7 +247,7 @@ TEST_F(MainWindowTest, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
 
     // Alt + three notches up: fast previews, then one resample when Alt is released, which
     // is swallowed.
-    QTest::keyPress(&form, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(form.windowHandle(), Qt::Key_Alt, Qt::AltModifier);
     for (int i = 0; i < 3; ++i) {
         Wheel(120, Qt::AltModifier);
     }
@@ -182,7 +264,7 @@ TEST_F(MainWindowTest, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
         }
     } spy(&released);
     form.installEventFilter(&spy);
-    QTest::keyRelease(&form, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyRelease(form.windowHandle(), Qt::Key_Alt, Qt::NoModifier);
     EXPECT_EQ(released, 0);
     EXPECT_FALSE(form.Quick().AltHeld());
     EXPECT_EQ(PictureSize(), reached);

@@ -76,5 +76,30 @@ TEST(SaveJpgDialog, SavesTheCardWithTheCommentAndKeepsTheCrc) {
     EXPECT_NE(file.find("\xFF\xFE\x00\x04\xA8\xE6", 0, 6), std::string::npos);
 }
 
+// The size shown is the size of the file the dialog then writes, comment included, and it
+// follows the comment as it is typed.
+TEST(SaveJpgDialog, SizeShownIsTheSizeOfTheFileWritten) {
+    test::TempDir dir;
+    SaveJpegDialog dialog;
+    dialog.SetCard(StripedCard());
+    dialog.SetQuality(85);
+    dialog.show();
+    const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+    const auto shownFor = [&](const std::string& name) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(dir / name, 1 << 20);
+        return QStringLiteral("Размер файла: %1 kb")
+            .arg(QLocale().toString(static_cast<double>(bytes.size()) / 1024.0, 'f', 2));
+    };
+    dialog.SaveJpegFile(dir / "bare.jpg");
+    EXPECT_EQ(label->text(), shownFor("bare.jpg"));
+
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("EditComment"));
+    edit->insert(QString(255, QChar(0x0416)));  // 255 times "Ж", as a paste would
+    const QString withComment = label->text();
+    EXPECT_NE(withComment, shownFor("bare.jpg"));
+    dialog.SaveJpegFile(dir / "commented.jpg");
+    EXPECT_EQ(withComment, shownFor("commented.jpg"));
+}
+
 }  // namespace
 }  // namespace kw

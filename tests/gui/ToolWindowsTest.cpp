@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
@@ -98,18 +101,118 @@ TEST_F(ToolWindows, CodeFieldsTakeOnlyDigitsAndCapitals) {
     EXPECT_EQ(Composer().GameName(), "\xA8\xE6");
 }
 
+// A name too long for the card is flagged inside its field until it fits again; characters
+// a code field drops are named in a tooltip.
+TEST_F(ToolWindows, NameFieldsSayWhatTheyDropAndWhenANameDoesNotFit) {
+    struct Case {
+        const char* field;
+        QString fits;
+        QString tooLong;
+    };
+    const Case cases[] = {
+        {"EditGameName1", QStringLiteral("Doom"), QStringLiteral("Star Pilots of the Far Galaxy")},
+        {"EditGameName2", QStringLiteral("Arena"), QString(20, QLatin1Char('m'))},
+        {"EditSetName", QStringLiteral("SQ"), QString(20, QLatin1Char('W'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* edit = PropsControl<QLineEdit>(c.field);
+        ASSERT_EQ(edit->actions().size(), 1);
+        const QAction* notice = edit->actions().front();
+        edit->setText(c.fits);
+        EXPECT_FALSE(notice->isVisible());
+        edit->setText(c.tooLong);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->toolTip().contains(QStringLiteral("не помещается")));
+        edit->setText(c.fits);
+        EXPECT_FALSE(notice->isVisible());
+    }
+    // Centring changes where the name lies: a name that fits from the name column may not.
+    auto* gameName = PropsControl<QLineEdit>("EditGameName1");
+    QString name;
+    while (Composer().GameNameFits(name.toStdString() + "m")) {
+        name += QLatin1Char('m');
+    }
+    gameName->setText(name);
+    EXPECT_FALSE(gameName->actions().front()->isVisible());
+    PropsControl<QCheckBox>("CBCenterName")->toggle();
+    EXPECT_EQ(gameName->actions().front()->isVisible(),
+              !Composer().GameNameFits(name.toStdString()));
+
+    auto* setName = PropsControl<QLineEdit>("EditSetName");
+    setName->clear();
+    setName->setFocus();
+    QTest::keyClicks(setName, QStringLiteral("ab-1"));
+    EXPECT_EQ(setName->text(), QStringLiteral("AB1"));
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("«-» не вводится")))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(setName->toolTip().contains(QStringLiteral("A–Z")));
+}
+
+// Every control lies whole inside its window, however large the font makes it.
+TEST_F(ToolWindows, PropertiesWindowFitsItsControls) {
+    for (const bool compact : {false, true}) {
+        Props().SetCompact(compact);
+        QApplication::processEvents();
+        for (const QWidget* w : Props().findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->isWindow()) {
+                continue;
+            }
+            SCOPED_TRACE(w->objectName().toStdString() + " " + w->metaObject()->className());
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+            if (qobject_cast<const QCheckBox*>(w) != nullptr ||
+                qobject_cast<const QRadioButton*>(w) != nullptr ||
+                qobject_cast<const QGroupBox*>(w) != nullptr) {
+                EXPECT_GE(w->height(), w->minimumSizeHint().height());
+            }
+        }
+    }
+}
+
+// The size button's arrow points the way it will fold the window.
+TEST_F(ToolWindows, CaptionButtonsShowIconsThatFollowTheirState) {
+    auto* size = Props().findChild<QToolButton*>(QStringLiteral("SpeedButtonSize"));
+    const QImage collapse = size->icon().pixmap(16, 16).toImage();
+    const double imageCentre = (collapse.height() - 1) / 2.0;
+    EXPECT_TRUE(size->text().isEmpty());
+    size->click();
+    const QImage expand = size->icon().pixmap(16, 16).toImage();
+    // A triangle has most of its ink towards its base: up when it points up.
+    const auto inkCentreY = [](const QImage& image) {
+        double sum = 0, weight = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const double a = qAlpha(image.pixel(x, y));
+                sum += a * y;
+                weight += a;
+            }
+        }
+        return sum / weight;
+    };
+    EXPECT_GT(inkCentreY(collapse), imageCentre);
+    EXPECT_LT(inkCentreY(expand), imageCentre);
+    EXPECT_EQ(size->toolTip(), QStringLiteral("Развернуть"));
+    // White on the navy bar.
+    EXPECT_EQ(QColor(collapse.pixel(8, 8)), QColor(Qt::white));
+    size->click();
+    EXPECT_EQ(size->toolTip(), QStringLiteral("Свернуть"));
+}
+
 TEST_F(ToolWindows, CompactLayoutKeepsTheValues) {
     auto* gameName = PropsControl<QLineEdit>("EditGameName1");
     gameName->setText(QStringLiteral("Doom"));
     auto* size = Props().findChild<QToolButton*>(QStringLiteral("SpeedButtonSize"));
     ASSERT_NE(size, nullptr);
+    const int full = Props().height();
+    EXPECT_GE(full, 445);  // more where the font needs it
     size->click();
     EXPECT_TRUE(Props().Compact());
-    EXPECT_EQ(Props().height(), 52);
+    EXPECT_GE(Props().height(), 52);
+    EXPECT_LT(Props().height(), full);
     EXPECT_FALSE(gameName->isVisible());
     EXPECT_TRUE(PropsControl<QCheckBox>("CBCompiled")->isVisible());
     size->click();
-    EXPECT_EQ(Props().height(), 445);
+    EXPECT_EQ(Props().height(), full);
     EXPECT_EQ(gameName->text(), QStringLiteral("Doom"));
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class QTranslator;
+
+namespace kw {
+
+// Qt's own Russian texts (file dialogs, standard buttons, the overwrite question), installed
+// for as long as the object lives. The program speaks Russian whatever the user's locale.
+// Without the translation files the standard dialogs stay English and a log line says why.
+class QtTranslations {
+public:
+    // From the folder where Qt installs its translations.
+    QtTranslations();
+    explicit QtTranslations(const QString& folder);
+    ~QtTranslations();
+    QtTranslations(const QtTranslations&) = delete;
+    QtTranslations& operator=(const QtTranslations&) = delete;
+
+    bool Loaded() const { return translator_ != nullptr; }
+
+private:
+    std::unique_ptr<QTranslator> translator_;
+};
+
+}  // namespace kw
