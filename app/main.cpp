@@ -1,15 +1,20 @@
 #include <filesystem>
+#include <optional>
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "app/HelpWindow.h"
+#include "app/InfoOptions.h"
 #include "app/MainWindow.h"
 #include "base/RandomGenerator.h"
 #include "settings/HelpPages.h"
 #include "settings/SettingsPath.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = kw::AnswerInfoOptions(argc, argv)) {
+        return *status;
+    }
     kw::Randomize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kardwerk"));
