@@ -137,7 +137,9 @@ association)
     # Opening a gallery from a file manager picks the installed entry: what xdg-open asks.
     update-desktop-database "$share/applications"
     export XDG_DATA_HOME=$work/no-data XDG_DATA_DIRS=$share XDG_CONFIG_HOME=$work/no-config
+    # xdg-mime's own reading of the folders, not a running desktop's.
     export XDG_CONFIG_DIRS=$work/no-config XDG_CURRENT_DESKTOP=
+    unset KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID MATE_DESKTOP_SESSION_ID DESKTOP_SESSION
     expect_output kardwerk.desktop xdg-mime query default $mime_type
     ;;
 
