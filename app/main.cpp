@@ -1,9 +1,11 @@
 #include <filesystem>
+#include <optional>
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "app/HelpWindow.h"
+#include "app/InfoOptions.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 #include "base/RandomGenerator.h"
@@ -11,6 +13,9 @@
 #include "settings/SettingsPath.h"
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = kw::AnswerInfoOptions(argc, argv)) {
+        return *status;
+    }
     kw::Randomize();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kardwerk"));

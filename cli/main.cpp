@@ -9,20 +9,24 @@
 #include "cli/ComposeCommand.h"
 #include "cli/FilterCommand.h"
 #include "cli/GalleryCommand.h"
+#include "cli/ManualPage.h"
 #include "cli/ResizeCommand.h"
 
 // Each command registers itself with its options and runs from its callback while parsing.
 // Exit codes: 0 done, 1 bad input (the message goes to standard error), 2 wrong usage.
 int main(int argc, char** argv) {
     kw::Randomize();
-    CLI::App app("Kardwerk command-line tool: makes 126 x 168 game cards without a display");
+    CLI::App app("Kardwerk command-line tool: makes 126 x 168 game cards without a display",
+                 "kardwerk-cli");
     app.require_subcommand(1);
+    app.set_version_flag("--version", "kardwerk-cli " KARDWERK_VERSION);
     kw::cli::RegisterComposeCommand(app);
     kw::cli::RegisterGalleryCommand(app);
     kw::cli::RegisterResizeCommand(app);
     kw::cli::RegisterFilterCommand(app);
     kw::cli::RegisterAdjustCommand(app);
     kw::cli::RegisterCatalogueCommand(app);
+    kw::cli::AddManualPageFlag(app, KARDWERK_VERSION);
 
     try {
         app.parse(argc, argv);
