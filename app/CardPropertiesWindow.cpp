@@ -277,6 +277,12 @@ void CardPropertiesWindow::ShowAttributes(const CardAttributes& a) {
         ->setChecked(true);
 }
 
+void CardPropertiesWindow::SetGameNumber(const QString& id) {
+    QString text = id;
+    gameNumber_->validator()->fixup(text);
+    gameNumber_->setText(text);
+}
+
 void CardPropertiesWindow::SetShowCompiled(bool show) {
     showCompiled_->setChecked(show);
 }

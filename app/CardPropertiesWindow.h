@@ -35,6 +35,8 @@ public:
     // Shows the values; each control that changes passes its value to the composer as an edit
     // would. The template is left alone.
     void ShowAttributes(const CardAttributes& attributes);
+    // An ID picked from the games list goes into the game number as if typed.
+    void SetGameNumber(const QString& id);
     // The "show composed" box.
     void SetShowCompiled(bool show);
 

@@ -21,6 +21,7 @@
 #include "app/CardWidget.h"
 #include "app/FileDrop.h"
 #include "app/GalleryWindow.h"
+#include "app/GamesListWindow.h"
 #include "app/HelpWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/QtBitmap.h"
@@ -140,21 +141,16 @@ void MainWindow::CreateToolWindows() {
 }
 
 void MainWindow::CreateGalleryWindow() {
+    gamesList_ = new GamesListWindow(this);
+    connect(gamesList_, &GamesListWindow::CatalogueChanged, this, &MainWindow::OnCatalogueLoaded);
+    connect(properties_, &CardPropertiesWindow::SearchIdRequested, this, &MainWindow::PickGameId);
     gallery_ = new GalleryWindow(this, [this](std::string_view idText, bool shorten) {
-        return catalogue_.GameNameById(idText, shorten);
+        return gamesList_->Catalogue().GameNameById(idText, shorten);
     });
     // Only the active window's commands and keys act.
     connect(
         gallery_, &GalleryWindow::ActivationChanged, this,
         [this](bool active) { active ? SuspendActions() : ResumeActions(); }, Qt::QueuedConnection);
-    cataloguePoll_ = new QTimer(this);
-    cataloguePoll_->setInterval(200);
-    connect(cataloguePoll_, &QTimer::timeout, this, [this] {
-        if (catalogue_.PollLoad()) {
-            cataloguePoll_->stop();
-            OnCatalogueLoaded();
-        }
-    });
     new FileDrop(this, [this](const QStringList& files) { TakeDroppedFiles(files); });
 }
 
@@ -515,8 +511,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!startFile_.isEmpty()) {
         gallery_->hide();
     }
-    catalogue_.StartLoad();
-    cataloguePoll_->start();
+    gamesList_->StartLoad();
     quick_.SetAltHeld(false);
     quick_.SetCtrlHeld(false);
 }

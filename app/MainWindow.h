@@ -29,6 +29,7 @@ class PreviewWindow;
 class SaveJpegDialog;
 class CardWidget;
 class GalleryWindow;
+class GamesListWindow;
 class ScrollBox;
 struct FilterEntry;
 
@@ -54,7 +55,8 @@ public:
     CardPropertiesWindow& CardProperties() { return *properties_; }
     SaveJpegDialog& SaveDialog() { return *saveJpg_; }
     GalleryWindow& GalleryForm() { return *gallery_; }
-    const GameCatalogue& Catalogue() const { return catalogue_; }
+    GamesListWindow& GamesList() { return *gamesList_; }
+    const GameCatalogue& Catalogue() const;
     ScrollBox& PictureScroll() { return *scrollBox_; }
     QLabel* ImageBackground() const { return imageBackground_; }
     // Why a picture shows no card; empty or hidden when it shows one.
@@ -142,6 +144,7 @@ private:
     void OpenGalleryWindow();
     void AddCardToGallery();
     void OnCatalogueLoaded();
+    void PickGameId();
     void TakeDroppedFiles(const QStringList& files);
     void CreateFilterActions();
     void RunFilterCommand(const FilterEntry& entry);
@@ -195,9 +198,8 @@ private:
     PreviewWindow* preview_ = nullptr;
     CardPropertiesWindow* properties_ = nullptr;
     HelpWindow* help_ = nullptr;
-    // Read in the background at start; the gallery's hints show its titles.
-    GameCatalogue catalogue_;
-    QTimer* cataloguePoll_ = nullptr;
+    // Owns the catalogue, read in the background at start; the gallery's hints show its titles.
+    GamesListWindow* gamesList_ = nullptr;
     GalleryWindow* gallery_ = nullptr;
 };
 

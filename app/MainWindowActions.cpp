@@ -13,9 +13,11 @@
 #include "app/AboutDialog.h"
 #include "app/BrightContrastDialog.h"
 #include "app/BusyTask.h"
+#include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
 #include "app/FilterValueDialog.h"
 #include "app/GalleryWindow.h"
+#include "app/GamesListWindow.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
@@ -392,6 +394,16 @@ void MainWindow::AddCardToGallery() {
     }
     const CardComposer& composer = card_->Composer();
     gallery_->AddCard(composer.BitmapSource(), composer.Attributes());
+}
+
+const GameCatalogue& MainWindow::Catalogue() const {
+    return gamesList_->Catalogue();
+}
+
+void MainWindow::PickGameId() {
+    if (const std::optional<std::string> id = gamesList_->PickId()) {
+        properties_->SetGameNumber(QString::fromStdString(*id));
+    }
 }
 
 void MainWindow::OnCatalogueLoaded() {

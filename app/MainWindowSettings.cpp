@@ -8,6 +8,7 @@
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
 #include "app/GalleryWindow.h"
+#include "app/GamesListWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/WindowAction.h"
@@ -78,7 +79,7 @@ void MainWindow::LoadSettings() {
 
     galleryModal_ = Read(ini, Gallery::Modal);
     gallery_->LoadSettings(ini);
-    catalogue_.SetListFileName(Read(ini, Properties::IDFileName));
+    gamesList_->LoadSettings(ini);
     snapWindow_ = Read(ini, Snap::Window);
     snapZone_ = Read(ini, Snap::Zone);
 
@@ -184,6 +185,7 @@ void MainWindow::SaveSettingsAtExit() {
         Write(ini, Snap::Window, snapWindow_);
         Write(ini, Snap::Zone, snapZone_);
         Write(ini, Gallery::Modal, galleryModal_);
+        gamesList_->SaveSettings(ini);
     });
 }
 
