@@ -121,6 +121,7 @@ void MainWindow::CreateGalleryWindow() {
     gallery_ = new GalleryWindow(this, [this](std::string_view idText, bool shorten) {
         return catalogue_.GameNameById(idText, shorten);
     });
+    gallery_->SetSaveJpegDialog(saveJpg_);
     // Only the active window's commands and keys act.
     connect(
         gallery_, &GalleryWindow::ActivationChanged, this,

@@ -207,9 +207,19 @@ TEST_F(GalleryExport, DeletedCardLeavesBothLists) {
 TEST_F(GalleryExport, NoListsWithoutSetNameNorAfterCancel) {
     gallery.Params().SetCRCSfv(1);
     gallery.Params().SetCRCTxt(1);
-    EXPECT_THROW(Export({[](int) { return false; }, {}}), Cancelled);
-    EXPECT_FALSE(std::filesystem::exists(dir / "SET.sfv"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "SET.txt"));
+    gallery.Params().SetReplaceMode(FileReplaceMode::Replace);
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    WriteFileAtomically(dir / "SET_02_2_12.jpg", old);
+    WriteFileAtomically(dir / "SET.txt", old);
+    // Cancelled once the files are written but before they take their names.
+    EXPECT_THROW(Export({[](int percent) { return percent < 100; }, {}}), Cancelled);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"SET_02_2_12.jpg", "SET.txt"}));
+    EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), old);
+    EXPECT_EQ(Bytes(dir / "SET.txt"), old);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         std::filesystem::remove(entry.path());
     }
