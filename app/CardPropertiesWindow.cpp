@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/CardWidget.h"
+#include "app/DialogFields.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
@@ -21,15 +22,6 @@ namespace {
 
 constexpr int kFullHeight = 445;
 constexpr int kCompactHeight = 52;
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, QValidator* validator) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    validator->setParent(edit);
-    edit->setValidator(validator);
-    return edit;
-}
 
 template <typename Button>
 Button* NewButton(QWidget* parent, const char* name, const QString& text) {
@@ -80,8 +72,8 @@ void CardPropertiesWindow::BuildControls() {
     column->addWidget(showCompiled_);
 
     QGroupBox* name = NewGroup(Client(), QStringLiteral("Название игры"), column);
-    gameName_ = NewEdit(name, "EditGameName1", 32, new Cp1251Validator);
-    gameName2_ = NewEdit(name, "EditGameName2", 32, new Cp1251Validator);
+    gameName_ = NewNamedEdit(name, "EditGameName1", 32, new Cp1251Validator);
+    gameName2_ = NewNamedEdit(name, "EditGameName2", 32, new Cp1251Validator);
     centerGameName_ = NewButton<QCheckBox>(name, "CBCenterName", QStringLiteral("По центру"));
     for (QWidget* w : {static_cast<QWidget*>(gameName_), static_cast<QWidget*>(gameName2_),
                        static_cast<QWidget*>(centerGameName_)}) {
@@ -89,7 +81,7 @@ void CardPropertiesWindow::BuildControls() {
     }
 
     QGroupBox* number = NewGroup(Client(), QStringLiteral("Номер игры"), column);
-    gameNumber_ = NewEdit(number, "EditGameNumber", 16, new CodeValidator);
+    gameNumber_ = NewNamedEdit(number, "EditGameNumber", 16, new CodeValidator);
     QAction* search = gameNumber_->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     search->setToolTip(QStringLiteral("Поиск ID"));
@@ -98,7 +90,7 @@ void CardPropertiesWindow::BuildControls() {
     number->layout()->addWidget(gameNumber_);
 
     QGroupBox* set = NewGroup(Client(), QStringLiteral("Название сета"), column);
-    setName_ = NewEdit(set, "EditSetName", 32, new CodeValidator);
+    setName_ = NewNamedEdit(set, "EditSetName", 32, new CodeValidator);
     set->layout()->addWidget(setName_);
 
     QGroupBox* card = NewGroup(Client(), QStringLiteral("Номер карточки"), column);

@@ -31,8 +31,8 @@ GalleryDescriptionDialog::GalleryDescriptionDialog(QWidget* parent, const std::s
                                                    GalleryPrompts prompts)
     : QDialog(parent), prompts_(std::move(prompts)) {
     setObjectName(QStringLiteral("FormGalleryComment"));
-    setWindowTitle(QStringLiteral("Описание [%1]").arg(QString::fromStdString(
-        cp1251::ToUtf8(setName))));
+    setWindowTitle(
+        QStringLiteral("Описание [%1]").arg(QString::fromStdString(cp1251::ToUtf8(setName))));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(408, 339);
     setMinimumSize(408, 240);
@@ -46,11 +46,13 @@ GalleryDescriptionDialog::GalleryDescriptionDialog(QWidget* parent, const std::s
     memo_->setPlainText(MemoText(description));
 
     QDialogButtonBox* buttons = NewDialogButtonRow(this);
-    QPushButton* open = buttons->addButton(QStringLiteral("Загрузить"), QDialogButtonBox::ActionRole);
+    QPushButton* open =
+        buttons->addButton(QStringLiteral("Загрузить"), QDialogButtonBox::ActionRole);
     open->setObjectName(QStringLiteral("BitBtnOpen"));
     open->setAutoDefault(false);
     connect(open, &QPushButton::clicked, this, &GalleryDescriptionDialog::LoadFile);
-    QPushButton* save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::ActionRole);
+    QPushButton* save =
+        buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("BitBtnSave"));
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &GalleryDescriptionDialog::SaveFile);
@@ -69,8 +71,9 @@ std::string GalleryDescriptionDialog::Description() const {
 void GalleryDescriptionDialog::accept() {
     const QString text = memo_->toPlainText();
     if (!cp1251::CanEncode(text.toStdString())) {
-        Complain(QStringLiteral("В тексте есть символы, которых нет в кодировке Windows-1251. "
-                                "Уберите их, чтобы сохранить описание."));
+        Complain(
+            QStringLiteral("В тексте есть символы, которых нет в кодировке Windows-1251. "
+                           "Уберите их, чтобы сохранить описание."));
         return;
     }
     QDialog::accept();
@@ -96,8 +99,7 @@ void GalleryDescriptionDialog::SaveFile() {
         return;
     }
     try {
-        const std::string text =
-            WithCrLf(cp1251::FromUtf8(memo_->toPlainText().toStdString()));
+        const std::string text = WithCrLf(cp1251::FromUtf8(memo_->toPlainText().toStdString()));
         WriteFileAtomically(PathOf(chosen.constFirst()),
                             {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         folder_ = QFileInfo(chosen.constFirst()).absolutePath();

@@ -61,20 +61,21 @@ constexpr int kMaxSeed = std::numeric_limits<int32_t>::max();
 
 GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& params,
                                          AskFunction ask, std::filesystem::path settingsPath)
-    : QDialog(parent), params_(params), ask_(std::move(ask)),
+    : QDialog(parent),
+      params_(params),
+      ask_(std::move(ask)),
       settingsPath_(std::move(settingsPath)) {
     setObjectName(QStringLiteral("FormGallerySetupSet"));
     setWindowTitle(QStringLiteral("Параметры галереи"));
 
-    setName_ = NewNamedEdit(this, "EditSetName",
-                            static_cast<int>(GalleryParams::kSetNameCapacity), new CodeValidator);
+    setName_ = NewNamedEdit(this, "EditSetName", static_cast<int>(GalleryParams::kSetNameCapacity),
+                            new CodeValidator);
     original_ = Named(new QRadioButton(QStringLiteral("\"Оригинальный\"")), "RBOriginal");
     vantrel_ = Named(new QRadioButton(QStringLiteral("Vantrel Template")), "RBVantrel");
     auto* templates = NewGroup(this, "GroupBox2", QStringLiteral("Шаблон"), {original_, vantrel_});
 
     comment_ = NewNamedEdit(nullptr, "EditComment",
-                            static_cast<int>(GalleryParams::kCommentCapacity),
-                            new Cp1251Validator);
+                            static_cast<int>(GalleryParams::kCommentCapacity), new Cp1251Validator);
     qualityLabel_ = Named(new QLabel, "Label3");
     quality_ = Named(new QSlider(Qt::Horizontal), "TrackBarQuality");
     quality_->setRange(1, 100);
@@ -96,8 +97,8 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
                             qualityLabel_, quality_, NewRow({maxSize_, maxSizeKb_}), existing});
 
     sfv_ = Named(new QCheckBox(QStringLiteral("Создавать SFV")), "CBCRCSVF");
-    txt_ = Named(new QCheckBox(QStringLiteral("Создавать TXT (для VX Pixmint Viewer'a)")),
-                 "CBCRCPXV");
+    txt_ =
+        Named(new QCheckBox(QStringLiteral("Создавать TXT (для VX Pixmint Viewer'a)")), "CBCRCPXV");
     auto* lists = NewGroup(this, "GroupBox4", QStringLiteral("Контрольные суммы"), {sfv_, txt_});
 
     seed_ = Named(new QSpinBox, "SpinEditSeedInit");
@@ -113,10 +114,9 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
     connect(seedClear_, &QToolButton::clicked, this, [this] { seed_->setValue(0); });
     seedLock_ = Named(new QCheckBox(QStringLiteral("Заблокировать")), "CBSeedInitLock");
     connect(seedLock_, &QCheckBox::toggled, this, &GalleryParamsDialog::SeedLockClicked);
-    auto* shuffle = NewGroup(
-        this, "GroupBox5", QStringLiteral("Перемешивать номера файлов"),
-        {Named(new QLabel(QStringLiteral("Значение генератора:")), "Label4"),
-         NewRow({seed_, seedRandom_, seedClear_}), seedLock_});
+    auto* shuffle = NewGroup(this, "GroupBox5", QStringLiteral("Перемешивать номера файлов"),
+                             {Named(new QLabel(QStringLiteral("Значение генератора:")), "Label4"),
+                              NewRow({seed_, seedRandom_, seedClear_}), seedLock_});
 
     QDialogButtonBox* buttons = NewDialogButtonRow(this);
     QPushButton* saveDefaults =
@@ -191,13 +191,13 @@ void GalleryParamsDialog::SeedLockClicked() {
 }
 
 void GalleryParamsDialog::SaveDefaults() {
-    const QMessageBox::StandardButton answer = ask_(
-        this, {QMessageBox::NoIcon, QStringLiteral("Внимание"),
-               QStringLiteral("Использовать текущие настройки как настройки по умолчанию?\n"
-                              "Отмена - сброс настроек по умолчанию"),
-               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-               // Closing the box must not erase the defaults.
-               QMessageBox::No});
+    const QMessageBox::StandardButton answer =
+        ask_(this, {QMessageBox::NoIcon, QStringLiteral("Внимание"),
+                    QStringLiteral("Использовать текущие настройки как настройки по умолчанию?\n"
+                                   "Отмена - сброс настроек по умолчанию"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    // Closing the box must not erase the defaults.
+                    QMessageBox::No});
     IniFile settings(settingsPath_);
     AnswerSaveDefaults(answer == QMessageBox::Yes      ? SaveDefaultsAnswer::Yes
                        : answer == QMessageBox::Cancel ? SaveDefaultsAnswer::Cancel

@@ -39,8 +39,8 @@ void GalleryWindow::EditParams() {
     const GalleryParams chosen = dialog.Values();
     GalleryParams& params = model_.Params();
     // Every card shows the set name and the template; nothing else here shows on a card.
-    const bool recompose = chosen.SetName() != params.SetName() ||
-                           chosen.TemplateIndex() != params.TemplateIndex();
+    const bool recompose =
+        chosen.SetName() != params.SetName() || chosen.TemplateIndex() != params.TemplateIndex();
     params = chosen;
     if (recompose) {
         RenderPlace(-1, true);

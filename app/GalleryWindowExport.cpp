@@ -68,9 +68,9 @@ bool GalleryWindow::AskReplace(const std::string& fileName, std::optional<bool>&
     }
     const QString text = QStringLiteral("Файл \"%1\" уже есть в указанной папке... Заменить?")
                              .arg(QString::fromStdString(fileName));
-    switch (Ask(QMessageBox::Question, QStringLiteral("Замена"), text,
-                QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
-                    QMessageBox::NoToAll)) {
+    switch (
+        Ask(QMessageBox::Question, QStringLiteral("Замена"), text,
+            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll)) {
         case QMessageBox::YesToAll:
             toAll = true;
             return true;

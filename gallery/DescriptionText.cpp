@@ -43,11 +43,12 @@ std::string DescriptionFromTextFile(std::span<const uint8_t> bytes) {
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // Windows-1251 letters in a row are never well-formed UTF-8, so well-formed UTF-8 with
     // letters beyond ASCII is a UTF-8 file, whose Russian would read as nonsense.
-    const bool beyondAscii = std::any_of(raw.begin(), raw.end(),
-                                         [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    const bool beyondAscii =
+        std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
     if (beyondAscii && cp1251::IsValidUtf8(raw)) {
-        throw Error("Файл записан в кодировке UTF-8; описание читается из файлов в "
-                    "кодировке Windows-1251");
+        throw Error(
+            "Файл записан в кодировке UTF-8; описание читается из файлов в "
+            "кодировке Windows-1251");
     }
     std::string text = WithCrLf(raw);
     if (text.size() > GalleryDescription::kMaxLength) {

@@ -25,8 +25,8 @@ std::string ExportSummaryText(const ExportResult& result, int limitKb) {
         }
     }
     if (!overLimit.empty()) {
-        text += "\nБольше " + std::to_string(limitKb) +
-                " КБ даже при качестве 50: карточки " + JoinPlaces(overLimit);
+        text += "\nБольше " + std::to_string(limitKb) + " КБ даже при качестве 50: карточки " +
+                JoinPlaces(overLimit);
     }
     if (result.Plan.SetNameChanged) {
         text += "\nНазвание сета в именах файлов: \"" + result.Plan.SetName +

@@ -130,8 +130,8 @@ ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
         JpegEncoder writer;
         ExportedFile& file = result.Written[i];
         file = {todo[i].Index, todo[i].FileName, 0, 0, false};
-        file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery),
-                                staged.Staged(i), limitKb);
+        file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery), staged.Staged(i),
+                                limitKb);
         file.Bytes = writer.GetJpegStream().size();
         file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
     });

@@ -27,8 +27,8 @@ StagedFiles::StagedFiles(const fs::path& folder, const std::vector<std::string>&
         File file;
         file.target = ResolveTarget(folder / name);
         // Beside the target, so that the rename stays on its file system.
-        file.staged = file.target.parent_path() /
-                      ("." + file.target.filename().string() + ".kardwerk-part");
+        file.staged =
+            file.target.parent_path() / ("." + file.target.filename().string() + ".kardwerk-part");
         files_.push_back(std::move(file));
     }
 }

@@ -11,8 +11,7 @@ namespace kw {
 namespace {
 
 std::string Read(const std::string& bytes) {
-    return DescriptionFromTextFile(
-        {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    return DescriptionFromTextFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 TEST(DescriptionText, ReadsWindows1251TextWithAnyLineEnds) {

@@ -230,6 +230,23 @@ TEST_F(GalleryExport, NoListsWithoutSetNameNorAfterCancel) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
 }
 
+TEST_F(GalleryExport, ReplacedFilesKeepTheirModeAndLinksAreWrittenThrough) {
+    namespace fs = std::filesystem;
+    gallery.Params().SetReplaceMode(FileReplaceMode::Replace);
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    WriteFileAtomically(dir / "SET_01_1_NA.jpg", old);
+    fs::permissions(dir / "SET_01_1_NA.jpg", fs::perms::owner_read | fs::perms::owner_write);
+    test::TempDir elsewhere;
+    WriteFileAtomically(elsewhere / "target.jpg", old);
+    fs::create_symlink(elsewhere / "target.jpg", dir / "SET_02_2_12.jpg");
+    Export();
+    EXPECT_EQ(fs::status(dir / "SET_01_1_NA.jpg").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(Bytes(dir / "SET_01_1_NA.jpg"), old);
+    EXPECT_TRUE(fs::is_symlink(dir / "SET_02_2_12.jpg"));
+    EXPECT_EQ(Bytes(elsewhere / "target.jpg"), Expected(1, ExportQuality(gallery)));
+}
+
 TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {
     test::TempDir inside;
     gallery.Params().SetSetName("../../x/y");

@@ -51,14 +51,7 @@ protected:
         test::PutCard(gallery.Model(), 2, "12", CardKind::Rare);
         gallery.Refresh();
     }
-    // The window's commands run only while it is active.
-    void SetUp() override {
-        gallery.resize(674, 498);
-        gallery.show();
-        QApplication::setActiveWindow(&gallery);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
-        QApplication::processEvents();
-    }
+    void SetUp() override { test::ShowActive(gallery); }
     void Select(int index) {
         QTest::mouseClick(gallery.PlaceImage(index), Qt::LeftButton, {}, {60, 80});
         QApplication::processEvents();
@@ -247,13 +240,14 @@ TEST_F(GalleryDialogsTest, DefaultsButtonWritesErasesOrKeepsAndNewGalleriesTakeT
 
 TEST_F(GalleryDialogsTest, DescriptionLoadsAndSavesCyrillicTextFiles) {
     const std::string cyrillic = cp1251::FromUtf8("Первая строка\nВторая — строка\n");
-    WriteFileAtomically(dir / "in.txt", {reinterpret_cast<const uint8_t*>(cyrillic.data()),
-                                         cyrillic.size()});
+    WriteFileAtomically(dir / "in.txt",
+                        {reinterpret_cast<const uint8_t*>(cyrillic.data()), cyrillic.size()});
     const std::string utf8 = "Не та кодировка";
     WriteFileAtomically(dir / "utf8.txt",
                         {reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()});
     const QString in = QString::fromStdString((dir / "in.txt").string());
-    prompts.files = {{in}, {QString::fromStdString((dir / "utf8.txt").string())},
+    prompts.files = {{in},
+                     {QString::fromStdString((dir / "utf8.txt").string())},
                      {QString::fromStdString((dir / "out.txt").string())}};
     QString caption;
     Run("ActionNotes", [&](QDialog& d) {

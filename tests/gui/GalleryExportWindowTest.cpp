@@ -65,13 +65,7 @@ protected:
         saveJpg.SetComment("своё");
         fs::create_directory(out);
     }
-    void SetUp() override {
-        gallery.resize(674, 498);
-        gallery.show();
-        QApplication::setActiveWindow(&gallery);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
-        QApplication::processEvents();
-    }
+    void SetUp() override { test::ShowActive(gallery); }
     // The progress dialog took the activation; a command runs in the active window.
     void Trigger(const char* action) {
         QApplication::setActiveWindow(&gallery);
@@ -88,8 +82,9 @@ protected:
         EXPECT_EQ(saveJpg.Comment(), "своё");
     }
     int Questions(const QString& caption) const {
-        return static_cast<int>(std::count_if(prompts.asked.begin(), prompts.asked.end(),
-                                              [&](const Question& q) { return q.caption == caption; }));
+        return static_cast<int>(
+            std::count_if(prompts.asked.begin(), prompts.asked.end(),
+                          [&](const Question& q) { return q.caption == caption; }));
     }
 
     test::ScriptedPrompts prompts;
@@ -119,7 +114,8 @@ TEST_F(GalleryExportWindowTest, WritesWhatTheToolWritesByteForByte) {
     EXPECT_EQ(Files(out).size(), 5u);
     ASSERT_FALSE(prompts.asked.empty());
     EXPECT_EQ(prompts.asked.back().caption, "Сохранение");
-    EXPECT_TRUE(prompts.LastText().contains("Записано файлов: 3")) << prompts.LastText().toStdString();
+    EXPECT_TRUE(prompts.LastText().contains("Записано файлов: 3"))
+        << prompts.LastText().toStdString();
     ExpectDialogKept();
 
     // The pictures: BMP files in their own format, no lists touched.
@@ -154,7 +150,9 @@ TEST_F(GalleryExportWindowTest, ReplaceQuestionWithItsToAllAnswers) {
         int questions;
     };
     const Case cases[] = {
-        {{QMessageBox::Yes, QMessageBox::No, QMessageBox::YesToAll}, {false, true, false, false}, 3},
+        {{QMessageBox::Yes, QMessageBox::No, QMessageBox::YesToAll},
+         {false, true, false, false},
+         3},
         {{QMessageBox::No, QMessageBox::NoToAll}, {true, true, true, true}, 2},
     };
     for (const Case& c : cases) {
@@ -237,7 +235,8 @@ TEST_F(GalleryExportWindowTest, OneCardAndOnePictureUnderChosenNames) {
     Trigger("ActionSaveSource");
     EXPECT_EQ(prompts.starts.back(), Q(out / "SET_05_0_4711.bmp"));  // the last save folder
     WriteBmpFile(dir / "expected.bmp", gallery.Model().Place(4).Picture());
-    EXPECT_EQ(ReadFileBytes(out / "pic.bmp", 1 << 20), ReadFileBytes(dir / "expected.bmp", 1 << 20));
+    EXPECT_EQ(ReadFileBytes(out / "pic.bmp", 1 << 20),
+              ReadFileBytes(dir / "expected.bmp", 1 << 20));
 }
 
 // 99 cards under a 5 kB limit: the export keeps the window painting and takes about as long
@@ -262,7 +261,8 @@ TEST_F(GalleryExportWindowTest, FullGalleryRepaintsWhileItExports) {
     qApp->installEventFilter(&counter);
     const auto start = std::chrono::steady_clock::now();
     ExportInto(out);
-    const double window = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double window =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(Files(out).size(), 101u);
     EXPECT_GT(paints, 0);
@@ -274,7 +274,8 @@ TEST_F(GalleryExportWindowTest, FullGalleryRepaintsWhileItExports) {
                            test::Quoted(cli.string()))
                   .status,
               0);
-    const double tool = std::chrono::duration<double>(std::chrono::steady_clock::now() - cliStart).count();
+    const double tool =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - cliStart).count();
     std::printf("99 cards, 5 kB: window %.2f s, kardwerk-cli %.2f s\n", window, tool);
     EXPECT_EQ(Files(out), Files(cli));
 }

@@ -4,12 +4,15 @@
 #include <functional>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 #include "app/GalleryPrompts.h"
@@ -78,6 +81,15 @@ inline bool DropFiles(QWidget* window, const QStringList& files) {
     QApplication::sendEvent(window, &dropped);
     QApplication::processEvents();
     return enter.isAccepted() && dropped.isAccepted();
+}
+
+// Shows the window and makes it active: a gallery window's commands run only then.
+inline void ShowActive(QWidget& window) {
+    window.resize(674, 498);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
 }
 
 // A card picture of one colour, so that a place tells which card it holds.
