@@ -68,9 +68,12 @@ bool GalleryWindow::AskReplace(const std::string& fileName, std::optional<bool>&
     }
     const QString text = QStringLiteral("Файл \"%1\" уже есть в указанной папке... Заменить?")
                              .arg(QString::fromStdString(fileName));
-    switch (
-        Ask(QMessageBox::Question, QStringLiteral("Замена"), text,
-            QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll)) {
+    // Closing the box keeps this one file, as No does.
+    const Question question{
+        QMessageBox::Question, QStringLiteral("Замена"), text,
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll,
+        QMessageBox::No};
+    switch (prompts_.ask(this, question)) {
         case QMessageBox::YesToAll:
             toAll = true;
             return true;

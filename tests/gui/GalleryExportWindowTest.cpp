@@ -178,6 +178,7 @@ TEST_F(GalleryExportWindowTest, ReplaceQuestionWithItsToAllAnswers) {
         EXPECT_TRUE(prompts.asked.front().text.contains("SET_01_1_NA.jpg"));
         EXPECT_TRUE(prompts.asked.front().buttons & QMessageBox::YesToAll);
         EXPECT_TRUE(prompts.asked.front().buttons & QMessageBox::NoToAll);
+        EXPECT_EQ(prompts.asked.front().escape, QMessageBox::No);
         for (size_t i = 0; i < names.size(); ++i) {
             EXPECT_EQ(isOld(names[i]), c.kept[i]) << names[i];
         }
