@@ -10,6 +10,7 @@
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegDecoder.h"
 #include "codecs/JpegEncoder.h"
+#include "gallery/ExportSummary.h"
 #include "gallery/GalleryExport.h"
 #include "gallery/GalleryView.h"
 #include "tests/GalleryTestSupport.h"
@@ -245,6 +246,22 @@ TEST_F(GalleryExport, ReplacedFilesKeepTheirModeAndLinksAreWrittenThrough) {
     EXPECT_NE(Bytes(dir / "SET_01_1_NA.jpg"), old);
     EXPECT_TRUE(fs::is_symlink(dir / "SET_02_2_12.jpg"));
     EXPECT_EQ(Bytes(elsewhere / "target.jpg"), Expected(1, ExportQuality(gallery)));
+}
+
+TEST(ExportSummary, CountsFilesAndNamesOversizedCardsAndCleanedNames) {
+    ExportResult result;
+    result.Written = {{0, "XY_01_0_NA.jpg", 0, 9000, true}, {4, "XY_05_0_A.jpg", 0, 4000, false}};
+    result.Skipped = {"XY_02_0_1.jpg"};
+    result.Plan.SetName = "XY";
+    result.Plan.SetNameChanged = true;
+    result.Plan.GameNumbersChanged = {4};
+    result.Lists = {"/out/XY.sfv"};
+    EXPECT_EQ(ExportSummaryText(result, 5),
+              "Записано файлов: 2\nПропущено (файл уже есть): 1"
+              "\nБольше 5 КБ даже при качестве 50: карточки 01"
+              "\nНазвание сета в именах файлов: \"XY\" (недопустимые символы убраны)"
+              "\nНомера игр сокращены до допустимых символов: карточки 05\nСписок: XY.sfv");
+    EXPECT_EQ(ExportSummaryText({}, 0), "Записано файлов: 0\nПропущено (файл уже есть): 0");
 }
 
 TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {
