@@ -115,13 +115,18 @@ TEST_F(GalleryDialogsTest, CardDialogWritesTheCardOnOkAndNothingOnCancel) {
 
 TEST_F(GalleryDialogsTest, CardDialogTakesTheIdPickedFromTheGamesList) {
     gallery.SetGameIdPicker([](QWidget*) { return QStringLiteral("NA"); });
-    Select(0);
-    Run("ActionCardParams", [](QDialog& d) {
+    // A double-click on a card opens its dialog.
+    prompts.dialogWork.push_back([](QDialog& d) {
         QAction* search = d.findChild<QAction*>("ButtonSearchId");
+        EXPECT_EQ(d.windowTitle(), "Карточка #01");
         EXPECT_TRUE(search->isEnabled());
         search->trigger();
         return true;
     });
+    Select(0);
+    QTest::mouseDClick(gallery.PlaceImage(0), Qt::LeftButton, {}, {60, 80});
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.dialogWork.empty());
     EXPECT_EQ(gallery.Model().Place(0).Data().GameNumber(), "NA");
 }
 
