@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/CardWidget.h"
+#include "app/DialogFields.h"
 #include "app/PaintedIcons.h"
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
@@ -27,15 +28,6 @@ namespace {
 constexpr int kWidth = 137;
 constexpr int kFullHeight = 445;
 constexpr int kCompactHeight = 52;
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength, QValidator* validator) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    validator->setParent(edit);
-    edit->setValidator(validator);
-    return edit;
-}
 
 template <typename Button>
 Button* NewButton(QWidget* parent, const char* name, const QString& text) {
@@ -98,8 +90,8 @@ void CardPropertiesWindow::BuildControls() {
     column->addWidget(showCompiled_);
 
     QGroupBox* name = NewGroup(Client(), QStringLiteral("Название игры"), column);
-    gameName_ = NewEdit(name, "EditGameName1", 32, new Cp1251Validator);
-    gameName2_ = NewEdit(name, "EditGameName2", 32, new Cp1251Validator);
+    gameName_ = NewNamedEdit(name, "EditGameName1", 32, new Cp1251Validator);
+    gameName2_ = NewNamedEdit(name, "EditGameName2", 32, new Cp1251Validator);
     centerGameName_ = NewButton<QCheckBox>(name, "CBCenterName", QStringLiteral("По центру"));
     const QString gameNameWarning = QStringLiteral(
         "Название не помещается на карточке: на ней оно будет обрезано "
@@ -118,7 +110,7 @@ void CardPropertiesWindow::BuildControls() {
 
     QGroupBox* number = NewGroup(Client(), QStringLiteral("Номер игры"), column);
     auto* numberCode = new CodeValidator;
-    gameNumber_ = NewEdit(number, "EditGameNumber", 16, numberCode);
+    gameNumber_ = NewNamedEdit(number, "EditGameNumber", 16, numberCode);
     QAction* search = gameNumber_->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     search->setToolTip(QStringLiteral("Поиск ID"));
@@ -132,7 +124,7 @@ void CardPropertiesWindow::BuildControls() {
 
     QGroupBox* set = NewGroup(Client(), QStringLiteral("Название сета"), column);
     auto* setCode = new CodeValidator;
-    setName_ = NewEdit(set, "EditSetName", 32, setCode);
+    setName_ = NewNamedEdit(set, "EditSetName", 32, setCode);
     setName_->setToolTip(QStringLiteral("До 32 знаков, %1; строчные буквы становятся заглавными.")
                              .arg(QString::fromUtf8(kCodeRule)));
     setNameNotice_ = AddFitNotice(

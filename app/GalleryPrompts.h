@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace kw {
@@ -15,10 +16,21 @@ struct Question {
     QString caption;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // The answer of Escape and the close box, when it must not be Qt's choice.
+    QMessageBox::StandardButton escape = QMessageBox::NoButton;
 };
 
-// The file dialogs of the gallery window.
-enum class FileChoice { OpenGallery, SaveGallery, ImportPictures };
+// The file dialogs of the gallery window, and the folder chooser of the export.
+enum class FileChoice {
+    OpenGallery,
+    SaveGallery,
+    ImportPictures,
+    SaveCard,
+    SavePicture,
+    ExportFolder,
+    LoadText,
+    SaveText
+};
 
 // How the gallery window asks the user: message boxes and file dialogs. The window holds these
 // as function objects so that the window tests can answer them; by default they are Qt's own
@@ -26,7 +38,10 @@ enum class FileChoice { OpenGallery, SaveGallery, ImportPictures };
 struct GalleryPrompts {
     std::function<QMessageBox::StandardButton(QWidget* owner, const Question& question)> ask;
     // The chosen files (one, except for the import), or none when the dialog was cancelled.
-    std::function<QStringList(QWidget* owner, FileChoice choice, const QString& folder)> choose;
+    // start is the folder to begin in or, for the save choices, the proposed file.
+    std::function<QStringList(QWidget* owner, FileChoice choice, const QString& start)> choose;
+    // Shows one of the gallery's dialogs modally; true when it was accepted.
+    std::function<bool(QDialog& dialog)> run;
 
     static GalleryPrompts Dialogs();
 };

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "app/GalleryCardDialog.h"
 #include "app/GalleryPrompts.h"
 #include "card/CardComposer.h"
 #include "gallery/Gallery.h"
@@ -28,6 +30,7 @@ namespace kw {
 
 class GalleryPlaceImage;
 class IniDocument;
+class SaveJpegDialog;
 class ScrollBox;
 class WindowActionList;
 
@@ -52,6 +55,11 @@ public:
     bool Changed() const { return changed_; }
     int CurrentPlace() const { return currentPlace_; }
     void SetPrompts(GalleryPrompts prompts) { prompts_ = std::move(prompts); }
+    // The save-JPEG dialog through which cards are saved, with its quality and comment; the
+    // card save commands are disabled without it.
+    void SetSaveJpegDialog(SaveJpegDialog* dialog);
+    // Enables the card dialog's ID search button, which picks a game ID from the games list.
+    void SetGameIdPicker(GameIdPicker picker);
 
     // The operations the commands share.
     void RenderPlace(int index, bool show);  // -1: every place
@@ -171,6 +179,20 @@ private:
     void ShuffleCards();
     void ShowHelpPage();
     void TakeFiles(const QStringList& files);
+
+    // GalleryWindowDialogs.cpp
+    void EditCard();
+    void EditParams();
+    void EditDescription();
+
+    // GalleryWindowExport.cpp: the four save commands.
+    enum class ExportKind { Cards, Pictures };
+    void SaveAll(ExportKind kind);
+    bool AskReplace(const std::string& fileName, std::optional<bool>& toAll);
+    void SaveCurrentCard();
+    void SaveCurrentSource();
+    QString ChooseCardFile(FileChoice choice, const std::string& extension);
+
     QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption,
                                     const QString& text, QMessageBox::StandardButtons buttons);
 
@@ -178,6 +200,9 @@ private:
     CardComposer composer_;
     GameNameLookup gameNames_;
     GalleryPrompts prompts_ = GalleryPrompts::Dialogs();
+    SaveJpegDialog* saveJpg_ = nullptr;
+    GameIdPicker pickGameId_;
+    QString exportFolder_;  // for this run only
     QImage placeholder_;
     int currentPlace_ = -1;
     bool changed_ = false;

@@ -51,12 +51,6 @@ constexpr ActionIcon kIcons[] = {
     {"ActionDelete", "edit-delete", QStyle::SP_TrashIcon},
 };
 
-// The commands of the gallery dialogs and the export, which are not here yet.
-constexpr const char* kNotYetAvailable[] = {
-    "ActionSaveAllCards", "ActionSaveAllSources", "ActionSetParams",  "ActionNotes",
-    "ActionCardParams",   "ActionSaveCard",       "ActionSaveSource",
-};
-
 std::filesystem::path PathOf(const QString& fileName) {
     return std::filesystem::path(fileName.toStdString());
 }
@@ -94,6 +88,13 @@ void GalleryWindow::CreateActions() {
         {"ActionLightCardNumber", [this] { ToggleLight(CardFlag::CardNumberLight); }},
         {"ActionLockImage", [this] { LockCurrentCard(); }},
         {"ActionDelete", [this] { DeleteCard(); }},
+        {"ActionCardParams", [this] { EditCard(); }},
+        {"ActionSetParams", [this] { EditParams(); }},
+        {"ActionNotes", [this] { EditDescription(); }},
+        {"ActionSaveAllCards", [this] { SaveAll(ExportKind::Cards); }},
+        {"ActionSaveAllSources", [this] { SaveAll(ExportKind::Pictures); }},
+        {"ActionSaveCard", [this] { SaveCurrentCard(); }},
+        {"ActionSaveSource", [this] { SaveCurrentSource(); }},
     };
     for (const auto& [name, command] : commands) {
         connect(Action(name), &QAction::triggered, this, [this, command = command] {
@@ -103,7 +104,8 @@ void GalleryWindow::CreateActions() {
             }
         });
     }
-    for (const char* name : kNotYetAvailable) {
+    // They save through the main window's save-JPEG dialog, once it is there.
+    for (const char* name : {"ActionSaveAllCards", "ActionSaveCard"}) {
         Action(name)->setEnabled(false);
     }
     for (const char* name :

@@ -147,6 +147,10 @@ void MainWindow::CreateGalleryWindow() {
     gallery_ = new GalleryWindow(this, [this](std::string_view idText, bool shorten) {
         return gamesList_->Catalogue().GameNameById(idText, shorten);
     });
+    gallery_->SetSaveJpegDialog(saveJpg_);
+    gallery_->SetGameIdPicker([this](QWidget*) {
+        return QString::fromStdString(gamesList_->PickId().value_or(std::string()));
+    });
     // Only the active window's commands and keys act.
     connect(
         gallery_, &GalleryWindow::ActivationChanged, this,

@@ -7,6 +7,7 @@
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegEncoder.h"
 #include "gallery/GalleryView.h"
+#include "gallery/StagedFiles.h"
 
 namespace kw {
 namespace {
@@ -63,6 +64,15 @@ void WriteAll(size_t count, const ExportControl& control,
     });
 }
 
+std::vector<std::string> FileNames(const std::vector<ExportEntry>& todo) {
+    std::vector<std::string> names;
+    names.reserve(todo.size());
+    for (const ExportEntry& entry : todo) {
+        names.push_back(entry.FileName);
+    }
+    return names;
+}
+
 }  // namespace
 
 ExportPlan PlanExport(const Gallery& gallery, const std::filesystem::path& folder,
@@ -114,16 +124,18 @@ ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
     }
     const int limitKb = params.LimitKb();
     const std::string comment = params.Comment();
+    StagedFiles staged(folder, FileNames(todo));
     result.Written.resize(todo.size());
     WriteAll(todo.size(), control, [&](size_t i) {
         JpegEncoder writer;
         ExportedFile& file = result.Written[i];
         file = {todo[i].Index, todo[i].FileName, 0, 0, false};
-        file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery),
-                                folder / file.FileName, limitKb);
+        file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery), staged.Staged(i),
+                                limitKb);
         file.Bytes = writer.GetJpegStream().size();
         file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
     });
+    staged.Commit();
     std::vector<CrcLine> lines;
     for (const ExportedFile& file : result.Written) {
         lines.push_back({file.FileName, file.Crc});
@@ -146,11 +158,13 @@ ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& 
                            const ExportControl& control) {
     std::vector<ExportEntry> todo;
     ExportResult result = Decide(gallery, folder, ".bmp", control, todo);
+    StagedFiles staged(folder, FileNames(todo));
     result.Written.resize(todo.size());
     WriteAll(todo.size(), control, [&](size_t i) {
-        WriteBmpFile(folder / todo[i].FileName, gallery.Place(todo[i].Index).Picture());
+        WriteBmpFile(staged.Staged(i), gallery.Place(todo[i].Index).Picture());
         result.Written[i] = {todo[i].Index, todo[i].FileName, 0, 0, false};
     });
+    staged.Commit();
     return result;
 }
 

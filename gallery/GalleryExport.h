@@ -38,7 +38,7 @@ ExportPlan PlanExport(const Gallery& gallery, const std::filesystem::path& folde
 
 struct ExportControl {
     // Progress in percent, called on the calling thread; returning false stops the export
-    // with kw::Cancelled (the files being written are finished, no new one is started).
+    // with kw::Cancelled and leaves the folder as it was.
     std::function<bool(int percent)> OnProgress;
     // Asked, with the file name, for each existing file when the gallery's mode is "ask",
     // in place order before anything is written; true replaces it. Without it such files
@@ -68,11 +68,12 @@ struct ExportResult {
 int ExportQuality(const Gallery& gallery);
 
 // Composes and writes every used card, then updates the SFV and TXT lists the gallery asks
-// for (only when it has a set name). An error or a cancel ends the export: the files
-// written stay and no list is written.
+// for (only when it has a set name). The files take their names only once all are written:
+// an error or a cancel ends the export with the folder as it was, no list written.
 ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
                          const std::filesystem::path& folder, const ExportControl& control);
-// Writes every used place's picture as a BMP file in its own pixel format; no lists.
+// Writes every used place's picture as a BMP file in its own pixel format, all or none; no
+// lists.
 ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& folder,
                            const ExportControl& control);
 

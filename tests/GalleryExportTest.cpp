@@ -10,6 +10,7 @@
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegDecoder.h"
 #include "codecs/JpegEncoder.h"
+#include "gallery/ExportSummary.h"
 #include "gallery/GalleryExport.h"
 #include "gallery/GalleryView.h"
 #include "tests/GalleryTestSupport.h"
@@ -207,9 +208,19 @@ TEST_F(GalleryExport, DeletedCardLeavesBothLists) {
 TEST_F(GalleryExport, NoListsWithoutSetNameNorAfterCancel) {
     gallery.Params().SetCRCSfv(1);
     gallery.Params().SetCRCTxt(1);
-    EXPECT_THROW(Export({[](int) { return false; }, {}}), Cancelled);
-    EXPECT_FALSE(std::filesystem::exists(dir / "SET.sfv"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "SET.txt"));
+    gallery.Params().SetReplaceMode(FileReplaceMode::Replace);
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    WriteFileAtomically(dir / "SET_02_2_12.jpg", old);
+    WriteFileAtomically(dir / "SET.txt", old);
+    // Cancelled once the files are written but before they take their names.
+    EXPECT_THROW(Export({[](int percent) { return percent < 100; }, {}}), Cancelled);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        files.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"SET_02_2_12.jpg", "SET.txt"}));
+    EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), old);
+    EXPECT_EQ(Bytes(dir / "SET.txt"), old);
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         std::filesystem::remove(entry.path());
     }
@@ -218,6 +229,39 @@ TEST_F(GalleryExport, NoListsWithoutSetNameNorAfterCancel) {
     EXPECT_TRUE(Export().Lists.empty());
     EXPECT_TRUE(std::filesystem::exists(dir / "_05_0_4711.jpg"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+TEST_F(GalleryExport, ReplacedFilesKeepTheirModeAndLinksAreWrittenThrough) {
+    namespace fs = std::filesystem;
+    gallery.Params().SetReplaceMode(FileReplaceMode::Replace);
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    WriteFileAtomically(dir / "SET_01_1_NA.jpg", old);
+    fs::permissions(dir / "SET_01_1_NA.jpg", fs::perms::owner_read | fs::perms::owner_write);
+    test::TempDir elsewhere;
+    WriteFileAtomically(elsewhere / "target.jpg", old);
+    fs::create_symlink(elsewhere / "target.jpg", dir / "SET_02_2_12.jpg");
+    Export();
+    EXPECT_EQ(fs::status(dir / "SET_01_1_NA.jpg").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(Bytes(dir / "SET_01_1_NA.jpg"), old);
+    EXPECT_TRUE(fs::is_symlink(dir / "SET_02_2_12.jpg"));
+    EXPECT_EQ(Bytes(elsewhere / "target.jpg"), Expected(1, ExportQuality(gallery)));
+}
+
+TEST(ExportSummary, CountsFilesAndNamesOversizedCardsAndCleanedNames) {
+    ExportResult result;
+    result.Written = {{0, "XY_01_0_NA.jpg", 0, 9000, true}, {4, "XY_05_0_A.jpg", 0, 4000, false}};
+    result.Skipped = {"XY_02_0_1.jpg"};
+    result.Plan.SetName = "XY";
+    result.Plan.SetNameChanged = true;
+    result.Plan.GameNumbersChanged = {4};
+    result.Lists = {"/out/XY.sfv"};
+    EXPECT_EQ(ExportSummaryText(result, 5),
+              "Записано файлов: 2\nПропущено (файл уже есть): 1"
+              "\nБольше 5 КБ даже при качестве 50: карточки 01"
+              "\nНазвание сета в именах файлов: \"XY\" (недопустимые символы убраны)"
+              "\nНомера игр сокращены до допустимых символов: карточки 05\nСписок: XY.sfv");
+    EXPECT_EQ(ExportSummaryText({}, 0), "Записано файлов: 0\nПропущено (файл уже есть): 0");
 }
 
 TEST_F(GalleryExport, NamesFromAForeignFileStayInsideTheFolder) {

@@ -77,6 +77,9 @@ TEST_F(GalleryInMainWindow, TheGalleryWindowSuspendsTheMainWindowsCommandsWhileA
     EXPECT_TRUE(Gallery().isVisible());
     EXPECT_TRUE(form.ActionsSuspended());
     EXPECT_FALSE(Gallery().ActionsSuspended());
+    // The gallery saves cards through the main window's save-JPEG dialog.
+    EXPECT_TRUE(Gallery().Action("ActionSaveAllCards")->isEnabled());
+    EXPECT_TRUE(Gallery().Action("ActionSaveCard")->isEnabled());
     QApplication::setActiveWindow(&form);
     QApplication::processEvents();
     EXPECT_FALSE(form.ActionsSuspended());

@@ -319,11 +319,6 @@ TEST_F(GalleryWindowTest, TheCardMenuShowsTheCardsLightsAndLock) {
     Trigger("ActionCopyCard");
     EXPECT_EQ(QApplication::clipboard()->image(),
               Place(2)->Picture().convertToFormat(QApplication::clipboard()->image().format()));
-    // The dialogs and the export are not here yet: their commands are off, not silent.
-    for (const char* name :
-         {"ActionCardParams", "ActionSaveCard", "ActionSetParams", "ActionSaveAllCards"}) {
-        EXPECT_FALSE(gallery.Action(name)->isEnabled()) << name;
-    }
 }
 
 TEST_F(GalleryWindowTest, ImportCountsAddedWrongSizeErrorsAndNoPlace) {

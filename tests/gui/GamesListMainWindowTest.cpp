@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "gallery/Gallery.h"
 #include "settings/IniFile.h"
+#include "tests/GalleryTestSupport.h"
 #include "tests/gui/GalleryTestSupport.h"
 #include "tests/gui/GamesListTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -91,6 +92,46 @@ TEST_F(GamesListInMainWindow, TheCardPropertiesPickAnIdWithTheButtonOrCtrlF) {
         InTheList([](GamesListWindow& list) { QTest::keyClick(&list, Qt::Key_Escape); });
         way.open();
         EXPECT_EQ(GameNumber()->text(), QStringLiteral("4711"));
+    }
+}
+
+TEST_F(GamesListInMainWindow, TheGalleryCardDialogPicksAnIdWithTheButtonOrCtrlF) {
+    Start({"4711=Звёздные пилоты", "12=Десять и два"});
+    GalleryWindow& gallery = form->GalleryForm();
+    test::PutCard(gallery.Model(), 0, "1");
+    gallery.Refresh();
+    const struct {
+        const char* how;
+        std::function<void(QLineEdit*)> open;
+    } ways[] = {
+        {"Ctrl+F",
+         [](QLineEdit* field) { QTest::keyClick(field, Qt::Key_F, Qt::ControlModifier); }},
+        {"button",
+         [](QLineEdit* field) {
+             field->window()->findChild<QAction*>(QStringLiteral("ButtonSearchId"))->trigger();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        galleryPrompts.dialogWork.push_back([&](QDialog& dialog) {
+            auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("EditGameNumber"));
+            field->setFocus();
+            InTheList([](GamesListWindow& list) {
+                list.FilterEdit()->setText(QStringLiteral("десять"));
+                QTest::keyClick(list.FilterEdit(), Qt::Key_Down);
+                QTest::keyClick(list.FilterEdit(), Qt::Key_Return);
+            });
+            way.open(field);
+            EXPECT_EQ(field->text(), QStringLiteral("12"));
+            field->setText(QStringLiteral("1"));
+            return false;  // the next way starts from the same card
+        });
+        test::ShowActive(gallery);
+        QTest::mouseClick(gallery.PlaceImage(0), Qt::LeftButton, {}, {60, 80});
+        QApplication::processEvents();
+        gallery.Action("ActionCardParams")->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(galleryPrompts.dialogWork.empty());
     }
 }
 
