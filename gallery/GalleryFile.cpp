@@ -188,8 +188,8 @@ Gallery ReadGalleryFile(const std::filesystem::path& fileName) {
     return DecodeGallery(ReadFileBytes(fileName, kMaxGalleryFileBytes));
 }
 
-void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {
-    WriteFileAtomically(fileName, EncodeGallery(gallery));
+FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {
+    return WriteFileAtomically(fileName, EncodeGallery(gallery));
 }
 
 }  // namespace kw

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/FileStamp.h"
 #include "gallery/Gallery.h"
 
 namespace kw {
@@ -27,6 +28,6 @@ std::vector<uint8_t> EncodeGallery(const Gallery& gallery);
 Gallery DecodeGallery(std::span<const uint8_t> fileBytes);
 
 Gallery ReadGalleryFile(const std::filesystem::path& fileName);
-void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
+FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
 
 }  // namespace kw
