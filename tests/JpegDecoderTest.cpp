@@ -256,7 +256,7 @@ TEST(JpegDecoder, AFlatLargePictureStillDecodes) {
 }
 
 // Peak resident memory of kardwerk-cli reading a file, in kilobytes.
-long PeakKilobytesReading(const std::filesystem::path& file) {
+long PeakKilobytesReading(const std::filesystem::path& file, int expectedStatus) {
     const pid_t child = ::fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
@@ -269,19 +269,22 @@ long PeakKilobytesReading(const std::filesystem::path& file) {
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << file;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expectedStatus) << file;
     return usage.ru_maxrss;
 }
 
 // Too few bytes for 10000 x 12000 are refused at the header; 4000 x 4000 (48 MB as a picture)
-// passes that floor and is refused where its data runs out, having taken only what it decoded.
+// passes that floor and is refused where its data runs out, having taken only what it decoded:
+// less than half its picture more than reading the honest file it was made from.
 TEST(JpegDecoder, LyingFilesAreRefusedWithinSmallMemory) {
     test::TempDir dir;
+    WriteFileAtomically(dir / "honest.jpg", LyingFile(false, 480, 480));
+    const long honest = PeakKilobytesReading(dir / "honest.jpg", 0);
     for (const bool progressive : {false, true}) {
         for (const uint16_t side : {uint16_t{10000}, uint16_t{4000}}) {
             const auto file = dir / (std::to_string(side) + (progressive ? "p.jpg" : "b.jpg"));
             WriteFileAtomically(file, LyingFile(progressive, side, side == 10000 ? 12000 : side));
-            EXPECT_LT(PeakKilobytesReading(file), 40 * 1024) << file;
+            EXPECT_LT(PeakKilobytesReading(file, 1), honest + 24 * 1024) << file;
         }
     }
 }
