@@ -41,8 +41,10 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == imagePreview_) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool pressOrRelease =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (watched == imagePreview_ && pressOrRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);  // checked above
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
             (mouse->modifiers() & Qt::ControlModifier)) {
             const QPoint p = mouse->position().toPoint();

@@ -97,11 +97,14 @@ void ToolWindow::keyPressEvent(QKeyEvent* event) {
 // Pressing the caption bar moves the window: by the window system where it can, else by
 // following the mouse ourselves.
 bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != panelFormHeader_ && watched != labelFormCaption_) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent = type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                            type == QEvent::MouseButtonRelease;
+    if ((watched != panelFormHeader_ && watched != labelFormCaption_) || !mouseEvent) {
         return QWidget::eventFilter(watched, event);
     }
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    auto* mouse = static_cast<QMouseEvent*>(event);  // a mouse event, as checked above
+    switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton) {
                 const bool systemMove =

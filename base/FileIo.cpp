@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Error.h"
+#include "base/TempFile.h"
 
 namespace kw {
 namespace {
@@ -18,51 +19,38 @@ std::string Describe(const std::filesystem::path& path, const char* what, int er
     return std::string(what) + " \"" + path.string() + "\": " + std::strerror(err);
 }
 
-// Mode for a new file as open(2) would give it, or the mode of the file being replaced.
-mode_t TargetMode(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        return st.st_mode & 07777;
+// The file a save should replace: a symbolic link is followed to the file it names, so the
+// link stays and its target gets the new content.
+std::filesystem::path FinalTarget(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+            return path;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            throw Error(Describe(path, "Невозможно прочитать ссылку", ec.value()));
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    throw Error(Describe(path, "Невозможно записать файл", ELOOP));
 }
 
-class TempFile {
-public:
-    explicit TempFile(const std::filesystem::path& target)
-        : name_(target.string() + ".XXXXXX.tmp") {
-        fd_ = ::mkstemps(name_.data(), 4);
-        if (fd_ < 0) {
-            throw Error(Describe(target, "Невозможно создать файл", errno));
+void WriteAll(int fd, std::span<const uint8_t> bytes, const std::filesystem::path& path) {
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-    }
-    ~TempFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (n <= 0) {
+            throw Error(Describe(path, "Ошибка записи в файл", n < 0 ? errno : ENOSPC));
         }
-        if (!committed_) {
-            ::unlink(name_.c_str());
-        }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    int Fd() const { return fd_; }
-    const std::string& Name() const { return name_; }
-    int Close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-    void Commit() { committed_ = true; }
-
-private:
-    std::string name_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
+}
 
 }  // namespace
 
@@ -93,32 +81,24 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t m
     return bytes;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    const mode_t mode = TargetMode(path);
-    TempFile temp(path);
-    const uint8_t* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(temp.Fd(), p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            throw Error(Describe(path, "Ошибка записи в файл", n < 0 ? errno : ENOSPC));
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (::fchmod(temp.Fd(), mode) != 0 || ::fsync(temp.Fd()) != 0) {
+FileStamp WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    const std::filesystem::path target = FinalTarget(path);
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    TempFile::RemoveStale(folder);
+    TempFile temp(folder);
+    WriteAll(temp.Fd(), bytes, path);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if ((replacing && ::fchmod(temp.Fd(), old.st_mode & 07777) != 0) || ::fsync(temp.Fd()) != 0) {
         throw Error(Describe(path, "Ошибка записи в файл", errno));
     }
-    if (temp.Close() != 0) {
-        throw Error(Describe(path, "Ошибка записи в файл", errno));
-    }
-    if (::rename(temp.Name().c_str(), path.c_str()) != 0) {
+    if (::rename(temp.Path().c_str(), target.c_str()) != 0) {
         throw Error(Describe(path, "Невозможно записать файл", errno));
     }
     temp.Commit();
+    // Taken while the new file is still locked, so no other save can have replaced it yet.
+    return StampOf(temp.Fd());
 }
 
 }  // namespace kw

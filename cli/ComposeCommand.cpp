@@ -122,13 +122,14 @@ void RunCompose(const ComposeOptions& o) {
 
     const Bitmap24& card = o.bare ? composer.BitmapSource() : composer.ComposedCard();
     const std::filesystem::path output = o.output;
-    std::printf("%s\n", cp1251::ToUtf8(composer.FileName()).c_str());
+    const std::string name = cp1251::ToUtf8(composer.FileName());
     if (OutputKind(output, PictureKind::Jpeg) == PictureKind::Bmp) {
         WriteBmpFile(output, card);
+        std::printf("%s\n", name.c_str());
     } else {
         JpegEncoder writer;
         const uint32_t crc = SaveJpegFile(writer, card, comment, o.quality, output, o.limitKb);
-        std::printf("%08X\n", crc);
+        std::printf("%s\n%08X\n", name.c_str(), crc);
     }
 }
 

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "base/FileLock.h"
 #include "card/CardComposer.h"
 #include "cli/CliText.h"
 #include "cli/GalleryCommandSupport.h"
@@ -114,7 +116,8 @@ void ApplyParamOptions(const ParamOptions& o, Gallery& gallery) {
     }
 }
 
-// Registers a subcommand that loads FILE, changes it and saves it back.
+// Registers a subcommand that loads FILE, changes it and saves it back, all under the file's
+// lock, so that edits running at the same time follow one another instead of undoing each other.
 template <typename Options, typename AddOptions, typename Change>
 void AddEditCommand(CLI::App* gallery, const char* name, const char* description,
                     AddOptions addOptions, Change change) {
@@ -127,9 +130,17 @@ void AddEditCommand(CLI::App* gallery, const char* name, const char* description
     cmd->add_option("FILE", state->file, "Gallery file (.pxk)")->required();
     addOptions(cmd, state->options);
     cmd->callback([state, change] {
+        const FileLock lock(state->file);
         Gallery model = LoadGallery(state->file);
-        change(model, state->options);
-        model.SaveToFile(state->file);
+        if constexpr (std::is_void_v<decltype(change(model, state->options))>) {
+            change(model, state->options);
+            model.SaveToFile(state->file, lock);
+        } else {
+            // What the change reports is only true once the file holds it.
+            const std::string report = change(model, state->options);
+            model.SaveToFile(state->file, lock);
+            std::printf("%s\n", report.c_str());
+        }
     });
 }
 
@@ -184,7 +195,7 @@ void RegisterAdd(CLI::App* gallery) {
             cmd->add_option("--y", o.y, "Top edge of the crop (default 0)");
             AddCardOptions(cmd, o.card);
         },
-        [](Gallery& model, const AddOptions& o) {
+        [](Gallery& model, const AddOptions& o) -> std::string {
             CardAttributes base;
             base.GameNumber = "NA";
             const CardAttributes attributes = ApplyCardOptions(o.card, base);
@@ -202,7 +213,7 @@ void RegisterAdd(CLI::App* gallery) {
             if (place < 0) {
                 throw Error("Нет места: в галерее уже 99 карточек");
             }
-            std::printf("%s\n", PlaceNumber(place).c_str());
+            return PlaceNumber(place);
         });
 }
 
@@ -215,12 +226,15 @@ void RegisterImport(CLI::App* gallery) {
         [](CLI::App* cmd, Options& o) {
             cmd->add_option("BMP", o.files, "BMP pictures of 126 x 168")->required();
         },
-        [](Gallery& model, const Options& o) {
+        [](Gallery& model, const Options& o) -> std::string {
             const ImportSummary summary =
                 ImportPictures(model, std::vector<fs::path>(o.files.begin(), o.files.end()));
             std::string text = ImportSummaryText(summary);
             std::replace(text.begin(), text.end(), '\r', '\n');
-            std::printf("%s\n", text.c_str());
+            if (summary.Added == 0) {
+                throw Error("Ни один рисунок не добавлен, галерея не изменена:\n" + text);
+            }
+            return text;
         });
 }
 

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include <CLI/CLI.hpp>
@@ -11,6 +13,21 @@
 #include "cli/GalleryCommand.h"
 #include "cli/ManualPage.h"
 #include "cli/ResizeCommand.h"
+
+namespace {
+
+// Whatever a command printed counts only once it reached its destination: a full disk or a
+// closed pipe behind standard output fails the command.
+int CheckedExit(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "kardwerk-cli: стандартный вывод не записан: %s\n",
+                     std::strerror(errno));
+        return status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+}  // namespace
 
 // Each command registers itself with its options and runs from its callback while parsing.
 // Exit codes: 0 done, 1 bad input (the message goes to standard error), 2 wrong usage.
@@ -30,9 +47,9 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-        return 0;
+        return CheckedExit(0);
     } catch (const CLI::Success& e) {
-        return app.exit(e);
+        return CheckedExit(app.exit(e));
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return 2;

@@ -52,6 +52,7 @@ bool IsInk(J_COLOR_SPACE space) {
             throw Error("Файл JPEG повреждён: больше " + std::to_string(kMaxScans) +
                         " проходов изображения");
         case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
             text = "Файл JPEG обрывается, данные изображения неполны";
             break;
         case JERR_NO_BACKING_STORE:
@@ -112,13 +113,41 @@ void ReadRows(jpeg_decompress_struct& cinfo, Bitmap24& picture) {
     }
 }
 
+// Huffman coding spends at least one bit on every block of the first scan (a DC code, or a DC
+// and an end-of-block code), so a file with fewer bits than that scan has blocks declares a size
+// it cannot fill. Arithmetic coding has no such floor.
+void CheckDataCanHoldScan(const jpeg_decompress_struct& cinfo, size_t bytes) {
+    if (cinfo.arith_code) {
+        return;
+    }
+    uint64_t blocks = 0;
+    for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+        const jpeg_component_info& c = *cinfo.cur_comp_info[i];
+        blocks += uint64_t{c.width_in_blocks} * c.height_in_blocks;
+    }
+    if (uint64_t{bytes} * 8 < blocks) {
+        throw Error("Файл JPEG повреждён: " + std::to_string(bytes) +
+                    " байт не могут содержать изображение " + std::to_string(cinfo.image_width) +
+                    " x " + std::to_string(cinfo.image_height));
+    }
+}
+
+void CheckSizeLimit(const jpeg_decompress_struct& cinfo, int64_t maxPixels) {
+    CheckPictureSize(cinfo.output_width, cinfo.output_height);
+    if (int64_t{cinfo.output_width} * cinfo.output_height > maxPixels) {
+        throw Error("Изображение JPEG больше " + std::to_string(maxPixels) +
+                    " точек: " + std::to_string(cinfo.output_width) + " x " +
+                    std::to_string(cinfo.output_height));
+    }
+}
+
 }  // namespace
 
 bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes) {
+Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes, int64_t maxPixels) {
     Decompressor d;
     jpeg_decompress_struct& cinfo = d.cinfo;
     if (!RunGuarded(d.trap, [&] {
@@ -133,7 +162,8 @@ Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes) {
         })) {
         ThrowDecodeError(d.trap);
     }
-    CheckPictureSize(cinfo.output_width, cinfo.output_height);
+    CheckSizeLimit(cinfo, maxPixels);
+    CheckDataCanHoldScan(cinfo, bytes.size());
     // Progressive pictures are read whole here, before our picture memory is taken.
     if (!RunGuarded(d.trap, [&] { jpeg_start_decompress(&cinfo); })) {
         ThrowDecodeError(d.trap);

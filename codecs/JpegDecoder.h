@@ -11,8 +11,9 @@ namespace kw {
 bool LooksLikeJpeg(std::span<const uint8_t> bytes);
 
 // Decodes a JPEG (baseline or progressive; grey, YCbCr, RGB or CMYK) with libjpeg-turbo into a
-// 24-bit bitmap. Throws kw::Error with a clear message for damaged or hostile data; sizes are
-// checked before any picture memory is allocated.
-Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes);
+// 24-bit bitmap. Throws kw::Error with a clear message for damaged or hostile data: data that
+// ends early or is corrupt anywhere, a size over maxPixels, or a declared size that the file's
+// bytes are too few to hold, so that memory follows the data rather than the header.
+Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes, int64_t maxPixels = Bitmap24::kMaxPixels);
 
 }  // namespace kw

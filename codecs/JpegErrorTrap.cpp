@@ -20,13 +20,31 @@ void ErrorExit(j_common_ptr cinfo) {
     ExitWithMessage(cinfo);
 }
 
+// The warnings after which libjpeg goes on with made-up data: it pads a scan that ends early
+// (at the end of the file or at a marker) with grey and skips what it cannot decode. We refuse
+// such a picture instead of showing a partly grey one.
+bool DataMissingOrCorrupt(int code) {
+    switch (code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_ICC:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void EmitMessage(j_common_ptr cinfo, int msgLevel) {
     if (msgLevel >= 0) {
         return;  // trace output
     }
-    // libjpeg pads a stream that ends early with grey and goes on; we refuse such a picture
-    // instead of showing a half-grey one.
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    if (DataMissingOrCorrupt(cinfo->err->msg_code)) {
         ExitWithMessage(cinfo);
     }
     ++cinfo->err->num_warnings;

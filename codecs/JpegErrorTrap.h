@@ -26,7 +26,7 @@ jpeg_error_mgr* InstallErrorTrap(JpegErrorTrap& trap);
 [[noreturn]] void FailJpeg(j_common_ptr cinfo, int ownCode);
 
 // Runs step and returns false when libjpeg failed inside it; trap.code and trap.message say why.
-// A premature end of the input counts as a failure, not as a warning.
+// Data that ends early or is corrupt counts as a failure, not as a warning.
 template <typename Step>
 bool RunGuarded(JpegErrorTrap& trap, Step&& step) {
     if (setjmp(trap.jump) != 0) {

@@ -1,5 +1,9 @@
 #include "editing/PictureHistory.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "base/Error.h"
 #include "codecs/PictureFile.h"
 
@@ -97,10 +101,25 @@ void PictureHistory::BeginStep(Bitmap24 picture) {
     TrimRedo();
     history_.push_back(std::move(picture));
     historyIndex_ = HistoryCount() - 1;
-    if (HistoryCount() > MaxHistory) {
+    while (HistoryCount() > MaxHistory || (HistoryCount() > 2 && HistoryBytes() > budget_)) {
         history_.erase(history_.begin());
         --historyIndex_;
     }
+}
+
+size_t PictureHistory::DefaultBudget() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const size_t memory = pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) : 0;
+    return std::clamp(memory / 4, size_t{512} << 20, size_t{4} << 30);
+}
+
+size_t PictureHistory::HistoryBytes() const {
+    size_t bytes = 0;
+    for (const Bitmap24& version : history_) {
+        bytes += version.ByteSize();
+    }
+    return bytes;
 }
 
 }  // namespace kw

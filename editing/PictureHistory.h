@@ -25,8 +25,10 @@ enum class PictureChange {
 };
 
 // The working picture: the source as opened or pasted, and a history of at most MaxHistory
-// edited versions of it, one of which is current. Every edit goes through PushPicture or
-// ResizeTo; a failed or cancelled operation leaves the engine as it was.
+// edited versions of it, one of which is current. The versions also fit a budget of bytes:
+// beyond it the oldest are dropped, keeping at least the current one and one step back. Every edit
+// goes through PushPicture or ResizeTo; a failed or cancelled operation leaves the engine as it
+// was.
 //
 // Changes are announced to the change listener, which the window posts to its event loop so
 // that it runs after the current command.
@@ -36,6 +38,13 @@ public:
     using ChangeListener = std::function<void(PictureChange change)>;
 
     explicit PictureHistory(ChangeListener listener = {});
+
+    // A quarter of the machine's memory, within 512 MiB and 4 GiB: all 20 steps of a
+    // 24-megapixel photo on a machine of 8 GiB or more.
+    static size_t DefaultBudget();
+    // The bytes the history's versions may take together; applies from the next step.
+    void SetBudget(size_t bytes) { budget_ = bytes; }
+    size_t HistoryBytes() const;
 
     // Reads a BMP or JPEG file (tried in that order, whatever its name), makes it the source,
     // restarts the history and reports NewPicture. Throws kw::Error and changes nothing on failure.
@@ -84,6 +93,7 @@ private:
     Bitmap24 source_;
     std::vector<Bitmap24> history_;
     int historyIndex_ = 0;
+    size_t budget_ = DefaultBudget();
     bool quickSeries_ = false;
     bool pictureLoaded_ = false;
 };

@@ -24,12 +24,24 @@ std::string PlaceNumber(int index) {
            static_cast<char>('0' + number % 10);
 }
 
+namespace {
+
+std::filesystem::path SamePathKey(const std::filesystem::path& fileName) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(fileName, ec);
+    return (ec ? fileName : absolute).lexically_normal();
+}
+
+}  // namespace
+
 void Gallery::Reset() {
     for (auto& card : cards_) {
         card = std::make_unique<GalleryPlace>();
     }
     params_ = ResetGalleryParams();
     description_ = GalleryDescription();
+    knownFile_.clear();
+    knownStamp_.reset();
 }
 
 bool Gallery::LoadFromFile(const std::filesystem::path& fileName) {
@@ -37,12 +49,29 @@ bool Gallery::LoadFromFile(const std::filesystem::path& fileName) {
     if (!std::filesystem::is_regular_file(fileName, ec)) {
         return false;
     }
+    // Taken before reading: a file replaced in between then looks changed, never the reverse.
+    const std::optional<FileStamp> stamp = StampOf(fileName);
     *this = ReadGalleryFile(fileName);
+    knownFile_ = SamePathKey(fileName);
+    knownStamp_ = stamp;
     return true;
 }
 
 void Gallery::SaveToFile(const std::filesystem::path& fileName) const {
-    WriteGalleryFile(fileName, *this);
+    const FileLock lock(fileName);
+    SaveToFile(fileName, lock);
+}
+
+void Gallery::SaveToFile(const std::filesystem::path& fileName, const FileLock&) const {
+    const std::filesystem::path key = SamePathKey(fileName);
+    const std::optional<FileStamp> now = StampOf(fileName);
+    if (key == knownFile_ && knownStamp_ && now && *now != *knownStamp_) {
+        throw Error("Файл галереи \"" + fileName.string() +
+                    "\" изменён другой программой после открытия; сохраните галерею под другим "
+                    "именем, чтобы не потерять ни одно из изменений");
+    }
+    knownStamp_ = WriteGalleryFile(fileName, *this);
+    knownFile_ = key;
 }
 
 GalleryPlace* Gallery::CardAt(int index) {

@@ -3,9 +3,12 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/FileLock.h"
+#include "base/FileStamp.h"
 #include "gallery/GalleryPlace.h"
 #include "gallery/GalleryRecords.h"
 
@@ -38,7 +41,12 @@ public:
     // content) throws kw::Error; the gallery is then left exactly as it was.
     bool LoadFromFile(const std::filesystem::path& fileName);
     // Writes beside the target and renames over it, so a failure leaves the old file whole.
+    // Holds the file's advisory lock while it checks and writes, and refuses (kw::Error) to
+    // replace the file this gallery was loaded from or saved to when another program has
+    // changed it since, so no one's edit is lost without a word.
     void SaveToFile(const std::filesystem::path& fileName) const;
+    // The same with the file's lock already held, for a load-change-save under one lock.
+    void SaveToFile(const std::filesystem::path& fileName, const FileLock& held) const;
 
     // The card at that place, or nullptr outside 0..98.
     GalleryPlace* CardAt(int index);
@@ -81,6 +89,9 @@ private:
     std::array<std::unique_ptr<GalleryPlace>, kPlaces> cards_;
     GalleryParams params_;
     GalleryDescription description_;
+    // The file last read or written and its stamp then; a save compares it with the file now.
+    mutable std::filesystem::path knownFile_;
+    mutable std::optional<FileStamp> knownStamp_;
 };
 
 // The parameters of a gallery just reset: quality 85, replace existing files, seed locked.

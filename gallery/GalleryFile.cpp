@@ -195,8 +195,8 @@ bool HasGalleryTag(const std::filesystem::path& fileName) {
     return file.read(tag, kTagSize) && std::memcmp(tag, kTag, kTagSize) == 0;
 }
 
-void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {
-    WriteFileAtomically(fileName, EncodeGallery(gallery));
+FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {
+    return WriteFileAtomically(fileName, EncodeGallery(gallery));
 }
 
 }  // namespace kw

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/FileStamp.h"
 #include "gallery/Gallery.h"
 
 namespace kw {
@@ -30,6 +31,6 @@ Gallery ReadGalleryFile(const std::filesystem::path& fileName);
 // Whether the file begins with the gallery tag, whatever its name says; false when it cannot
 // be read.
 bool HasGalleryTag(const std::filesystem::path& fileName);
-void WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
+FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
 
 }  // namespace kw

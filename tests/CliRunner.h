@@ -12,10 +12,9 @@ struct CliRun {
     std::string out;
 };
 
-// Runs kardwerk-cli with the arguments (already quoted for the shell); standard error is
-// dropped, standard output kept.
-inline CliRun RunCli(const std::string& args) {
-    const std::string command = std::string(KARDWERK_CLI) + " " + args + " 2>/dev/null";
+// Runs a shell command line; standard error is dropped, standard output kept.
+inline CliRun RunShell(const std::string& line) {
+    const std::string command = "{ " + line + "; } 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     CliRun run{-1, {}};
     if (pipe == nullptr) {
@@ -28,6 +27,11 @@ inline CliRun RunCli(const std::string& args) {
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+// Runs kardwerk-cli with the arguments (already quoted for the shell).
+inline CliRun RunCli(const std::string& args) {
+    return RunShell(std::string(KARDWERK_CLI) + " " + args);
 }
 
 // A path quoted for the shell.

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "base/Error.h"
+#include "base/TempFile.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -64,6 +69,109 @@ TEST(FileIo, ReadingRefusesWhatIsNotAPlainFile) {
             EXPECT_NE(std::string(e.what()).find("не является обычным файлом"), std::string::npos)
                 << e.what();
         }
+    }
+}
+
+std::filesystem::perms ModeOf(const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The mode used to be found by setting the umask to 0 for a moment, so a thread writing at that
+// moment made a file everyone could write.
+TEST(FileIo, NewFilesTakeTheirModeFromTheUmaskWhileThreadsWrite) {
+    const struct {
+        mode_t umask;
+        unsigned mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        test::TempDir dir;
+        const mode_t previous = ::umask(c.umask);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&dir, t] {
+                for (int i = 0; i < 25; ++i) {
+                    WriteFileAtomically(dir / (std::to_string(t) + "_" + std::to_string(i)),
+                                        Bytes("card"));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        ::umask(previous);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            ASSERT_EQ(ModeOf(entry.path()), std::filesystem::perms(c.mode)) << entry.path();
+        }
+    }
+}
+
+// The temporary name used to be the target's name plus 11 characters.
+TEST(FileIo, ANameAtTheFileNameLimitIsWritten) {
+    test::TempDir dir;
+    const std::string name(255, 'n');
+    WriteFileAtomically(dir / name, Bytes("card"));
+    EXPECT_EQ(ReadFileBytes(dir / name, 10), Bytes("card"));
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// A link used to be replaced by a plain file holding the new content.
+TEST(FileIo, ASymbolicLinkIsWrittenThroughToItsTarget) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    WriteFileAtomically(dir / "real" / "card.jpg", Bytes("old"));
+    ::chmod((dir / "real" / "card.jpg").c_str(), 0600);
+    std::filesystem::create_symlink("real/card.jpg", dir / "link.jpg");
+    std::filesystem::create_symlink(dir / "link.jpg", dir / "chain.jpg");
+    std::filesystem::create_symlink("real/new.jpg", dir / "dangling.jpg");
+
+    WriteFileAtomically(dir / "chain.jpg", Bytes("new"));
+    WriteFileAtomically(dir / "dangling.jpg", Bytes("made"));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.jpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "chain.jpg"));
+    EXPECT_EQ(ReadFileBytes(dir / "real" / "card.jpg", 10), Bytes("new"));
+    EXPECT_EQ(ModeOf(dir / "real" / "card.jpg"), std::filesystem::perms(0600));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.jpg"));
+    EXPECT_EQ(ReadFileBytes(dir / "real" / "new.jpg", 10), Bytes("made"));
+    EXPECT_EQ(EntriesIn(dir / "real"), 2u);
+}
+
+// Makes a file's last change look a minute old.
+void Age(const std::filesystem::path& path) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) - std::chrono::minutes(1));
+}
+
+// A save killed mid-write used to leave its temporary file beside the target for good.
+TEST(FileIo, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    test::TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TempFile killed(dir.Path());
+        ::write(killed.Fd(), "half", 4);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(EntriesIn(dir.Path()), 1u);
+    const std::filesystem::path left = std::filesystem::directory_iterator(dir.Path())->path();
+    Age(left);
+
+    const TempFile live(dir.Path());  // a save still running, in this process
+    Age(live.Path());
+    const char* others[] = {".kardwerk-abc.tmp", "card.jpg.A1b2C3.tmp", ".kardwerk-abcdef.tmp~"};
+    for (const char* name : others) {
+        std::ofstream(dir / name) << "not ours";
+        Age(dir / name);
+    }
+
+    WriteFileAtomically(dir / "card.jpg", Bytes("new"));
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(live.Path()));
+    for (const char* name : others) {
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     }
 }
 

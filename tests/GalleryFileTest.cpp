@@ -6,10 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "base/FileLock.h"
 #include "codecs/BmpCodec.h"
 #include "gallery/GalleryFile.h"
 #include "tests/GalleryTestSupport.h"
@@ -246,6 +248,54 @@ TEST(GallerySave, FailedSaveLeavesThePreviousFileIntact) {
     Gallery back;
     ASSERT_TRUE(back.LoadFromFile(dir / "g.pxk"));
     EXPECT_EQ(back.LastUsedIndex(), 0);
+}
+
+// Two windows (or a window and the tool) with one gallery open: the later save used to undo the
+// earlier one without a word.
+TEST(GallerySave, AFileChangedSinceItWasOpenedIsNotOverwritten) {
+    test::TempDir dir;
+    const auto path = dir / "g.pxk";
+    Gallery first;
+    PutCard(first, 0, "1");
+    first.SaveToFile(path);
+    first.SaveToFile(path);  // its own saves do not count as someone else's
+
+    Gallery second;
+    ASSERT_TRUE(second.LoadFromFile(path));
+    PutCard(second, 1, "2");
+    second.SaveToFile(path);
+
+    PutCard(first, 2, "3");
+    EXPECT_THROW(first.SaveToFile(path), Error);
+    EXPECT_EQ(test::Layout(ReadGalleryFile(path), 0, 2), "1 2 -");
+    first.SaveToFile(dir / "copy.pxk");  // another name is still open to it
+
+    ASSERT_TRUE(first.LoadFromFile(path));
+    PutCard(first, 2, "3");
+    first.SaveToFile(path);
+    EXPECT_EQ(test::Layout(ReadGalleryFile(path), 0, 2), "1 2 3");
+}
+
+// While the tool edits a gallery under its lock, a window's save waits for it and then sees the
+// change instead of writing over it.
+TEST(GallerySave, ASaveWaitsForTheLockHolder) {
+    test::TempDir dir;
+    const auto path = dir / "g.pxk";
+    Gallery window;
+    window.SaveToFile(path);
+    std::thread editor([&path] {
+        const FileLock lock(path);
+        Gallery tool;
+        ASSERT_TRUE(tool.LoadFromFile(path));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PutCard(tool, 0, "7");
+        tool.SaveToFile(path, lock);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PutCard(window, 1, "8");
+    EXPECT_THROW(window.SaveToFile(path), Error);
+    editor.join();
+    EXPECT_EQ(test::Layout(ReadGalleryFile(path), 0, 1), "7 -");
 }
 
 }  // namespace

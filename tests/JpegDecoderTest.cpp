@@ -1,7 +1,12 @@
 #include "codecs/JpegDecoder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -185,6 +190,105 @@ TEST(JpegDecoder, DataEndingEarlyIsAnError) {
     }
 }
 
+// A noisy picture of 480 x 480 (about 60 KB) whose frame header is made to declare another size.
+std::vector<uint8_t> LyingFile(bool progressive, uint16_t width, uint16_t height) {
+    const Bitmap24 noise = test::MakeCardPicture(480, 480, 9);
+    std::vector<uint8_t> bytes =
+        EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr, progressive}, 480, 480,
+                          std::vector<uint8_t>(noise.Data(), noise.Data() + noise.ByteSize()));
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+            const uint8_t size[] = {uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8),
+                                    uint8_t(width)};
+            std::copy(std::begin(size), std::end(size), bytes.begin() + i + 5);
+            break;
+        }
+    }
+    return bytes;
+}
+
+// libjpeg pads a scan that stops early with grey and only warns; such files used to decode with
+// flat grey rows, and a small file declaring a huge size took hundreds of megabytes first.
+TEST(JpegDecoder, ScansCutShortOrTooSmallForTheirSizeAreRefused) {
+    const Bitmap24 card = test::MakeCardPicture();
+    const std::vector<uint8_t> bgr(card.Data(), card.Data() + card.ByteSize());
+    const auto cutWithEnd = [](std::vector<uint8_t> bytes) {
+        bytes.resize(bytes.size() / 2);
+        bytes.insert(bytes.end(), {0xFF, 0xD9});
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"baseline cut, end marker put back",
+         cutWithEnd(EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr}, 126, 168, bgr)),
+         "Файл JPEG обрывается"},
+        {"progressive cut, end marker put back",
+         cutWithEnd(EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr, true}, 126, 168, bgr)),
+         "Файл JPEG обрывается"},
+        {"baseline declaring 10000 x 12000", LyingFile(false, 10000, 12000),
+         "Файл JPEG повреждён: "},
+        {"progressive declaring 10000 x 12000", LyingFile(true, 10000, 12000),
+         "Файл JPEG повреждён: "},
+        {"baseline declaring 960 x 960", LyingFile(false, 960, 960), "Файл JPEG обрывается"},
+        {"progressive declaring 960 x 960", LyingFile(true, 960, 960), "Файл JPEG обрывается"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = DecodeError(c.bytes);
+        EXPECT_TRUE(StartsWith(error, c.error)) << c.name << ": " << error;
+    }
+    EXPECT_NE(DecodeError(LyingFile(false, 10000, 12000)).find("10000 x 12000"), std::string::npos);
+}
+
+// The floor of one bit per block must not refuse what compresses best: a flat picture.
+TEST(JpegDecoder, AFlatLargePictureStillDecodes) {
+    for (const bool progressive : {false, true}) {
+        const std::vector<uint8_t> grey(size_t{3000} * 2000 * 3, 128);
+        const std::vector<uint8_t> bytes =
+            EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr, progressive}, 3000, 2000, grey);
+        const Bitmap24 picture = DecodeJpeg(bytes);
+        EXPECT_EQ(picture.Width(), 3000);
+        EXPECT_EQ(picture.Row(1999)[3 * 2999], 128);
+        EXPECT_THROW(DecodeJpeg(bytes, 3000 * 2000 - 1), Error);
+    }
+}
+
+// Peak resident memory of kardwerk-cli reading a file, in kilobytes.
+long PeakKilobytesReading(const std::filesystem::path& file, int expectedStatus) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(KARDWERK_CLI, KARDWERK_CLI, "resize", file.c_str(), "-o", "/dev/null", "--width",
+                "8", "--height", "8", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expectedStatus) << file;
+    return usage.ru_maxrss;
+}
+
+// Too few bytes for 10000 x 12000 are refused at the header; 4000 x 4000 (48 MB as a picture)
+// passes that floor and is refused where its data runs out, having taken only what it decoded:
+// less than half its picture more than reading the honest file it was made from.
+TEST(JpegDecoder, LyingFilesAreRefusedWithinSmallMemory) {
+    test::TempDir dir;
+    WriteFileAtomically(dir / "honest.jpg", LyingFile(false, 480, 480));
+    const long honest = PeakKilobytesReading(dir / "honest.jpg", 0);
+    for (const bool progressive : {false, true}) {
+        for (const uint16_t side : {uint16_t{10000}, uint16_t{4000}}) {
+            const auto file = dir / (std::to_string(side) + (progressive ? "p.jpg" : "b.jpg"));
+            WriteFileAtomically(file, LyingFile(progressive, side, side == 10000 ? 12000 : side));
+            EXPECT_LT(PeakKilobytesReading(file, 1), honest + 24 * 1024) << file;
+        }
+    }
+}
+
 TEST(JpegDecoder, DamagedAndHostileFilesGetClearErrors) {
     const struct {
         const char* file;  // under tests/data/jpeg; see the README there
@@ -192,8 +296,8 @@ TEST(JpegDecoder, DamagedAndHostileFilesGetClearErrors) {
     } cases[] = {
         {"garbage-after-start.jpg", "Файл JPEG повреждён ("},
         {"huge-dimensions.jpg", "Изображение слишком велико: 65000 x 65000"},
-        {"too-much-memory.jpg", "Изображение JPEG требует слишком много памяти"},
-        {"too-many-scans.jpg", "Файл JPEG повреждён: больше 1000 проходов"},
+        {"too-much-memory.jpg", "Файл JPEG повреждён: 620 байт не могут содержать"},
+        {"too-many-scans.jpg", "Файл JPEG повреждён (Inconsistent progression"},
         {"two-components.jpg", "Этот вид JPEG не поддерживается"},
     };
     for (const auto& c : cases) {

@@ -105,6 +105,30 @@ TEST_F(EngineFixture, TwentyOneEditsKeepTwentyUndos) {
     EXPECT_FALSE(engine.CanRedo());
 }
 
+// The history used to hold 21 whole copies whatever their size: 1.5 GB for a 24-megapixel photo.
+TEST(PictureHistoryBudget, ALargePictureKeepsItsStepsWithinTheBudget) {
+    PictureHistory engine;
+    Bitmap24 large(3000, 2000);  // 18 MB a copy
+    engine.PastePicture(large);
+    engine.SetBudget(size_t{100} << 20);
+    for (int n = 1; n <= 20; ++n) {
+        large.Row(0)[0] = static_cast<uint8_t>(n);
+        engine.PushPicture(large);
+        ASSERT_LE(engine.HistoryBytes(), size_t{100} << 20) << n;
+    }
+    EXPECT_EQ(engine.HistoryCount(), 5);
+    EXPECT_EQ(engine.Current().Row(0)[0], 20);
+    engine.Undo();
+    EXPECT_EQ(engine.Current().Row(0)[0], 19);
+
+    // However small the budget, one step back is kept.
+    engine.SetBudget(1);
+    engine.PushPicture(large);
+    EXPECT_EQ(engine.HistoryCount(), 2);
+    EXPECT_TRUE(engine.CanUndo());
+    EXPECT_GE(PictureHistory::DefaultBudget(), size_t{512} << 20);
+}
+
 TEST_F(EngineFixture, AnEditAfterUndoDropsTheRedoTail) {
     Open();
     for (int n = 1; n <= 3; ++n) {

@@ -1,0 +1,31 @@
+// libFuzzer target for the settings file reader: whatever the text, it parses, what it writes
+// reads back with the same keys and values, and a value written to it reads back. (Bytes may
+// change once: a stray CR ending a line of an LF file is taken as part of the line break when
+// read again; that line holds no key either way.)
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "settings/IniDocument.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    kw::IniDocument document = kw::IniDocument::Parse(text);
+    const kw::IniDocument again = kw::IniDocument::Parse(document.Serialize());
+    if (again.ReadSection("Main") != document.ReadSection("Main")) {
+        std::abort();
+    }
+    for (const std::string& key : document.ReadSection("Main")) {
+        if (again.ReadString("Main", key, "") != document.ReadString("Main", key, "")) {
+            std::abort();
+        }
+    }
+    document.WriteString("Main", "JpegQuality", "85");
+    if (document.ReadInteger("Main", "JpegQuality", 0) != 85) {
+        std::abort();
+    }
+    return 0;
+}
