@@ -11,7 +11,6 @@
 #include "base/Cp1251.h"
 #include "base/Error.h"
 #include "base/FileChangeSet.h"
-#include "base/FileIo.h"
 #include "settings/IniFile.h"
 
 namespace kw {
@@ -171,17 +170,11 @@ void RemoveFromList(IniDocument& doc, std::string_view section, const FileTypeFi
     }
 }
 
-std::optional<IniDocument> ReadMimeApps(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
-        return std::nullopt;
-    }
-    const std::vector<uint8_t> bytes = ReadFileBytes(path, IniFile::kMaxBytes);
-    return IniDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+Error SetDataFailure(const std::filesystem::path& path) {
+    return Error("Failed to set data for '" + path.string() + "'");
 }
 
-// Applies the changes; a failure names the file as the registry's error did.
+// Applies the changes; a failed write names the file, a failed removal says why.
 void ApplyAll(const FileChangeSet& changes) {
     try {
         changes.Apply();
@@ -189,7 +182,7 @@ void ApplyAll(const FileChangeSet& changes) {
         if (failure.Removing()) {
             throw Error(failure.what());
         }
-        throw Error("Failed to set data for '" + failure.Path().string() + "'");
+        throw SetDataFailure(failure.Path());
     }
 }
 
@@ -230,7 +223,7 @@ void RegisterFileType(const DesktopFolders& folders, std::string_view progId,
     changes.Write(files.mimePackage, MimePackageText(extension));
     changes.Write(files.desktopEntry, DesktopEntryText(files, exePath));
     try {
-        IniDocument apps = ReadMimeApps(files.mimeApps).value_or(IniDocument());
+        IniDocument apps = IniFile(files.mimeApps).LoadExisting().value_or(IniDocument());
         apps.WriteString(kDefaultApps, files.mimeType, files.desktopId + ";");
         std::vector<std::string> added = SplitList(apps.ReadString(kAddedApps, files.mimeType, ""));
         if (std::find(added.begin(), added.end(), files.desktopId) == added.end()) {
@@ -239,7 +232,7 @@ void RegisterFileType(const DesktopFolders& folders, std::string_view progId,
         apps.WriteString(kAddedApps, files.mimeType, JoinList(added));
         changes.Write(files.mimeApps, apps.Serialize());
     } catch (const Error&) {
-        throw Error("Failed to set data for '" + files.mimeApps.string() + "'");
+        throw SetDataFailure(files.mimeApps);
     }
     ApplyAll(changes);
 }
@@ -250,9 +243,9 @@ void UnregisterFileType(const DesktopFolders& folders, std::string_view progId,
     FileChangeSet changes;
     std::optional<IniDocument> apps;
     try {
-        apps = ReadMimeApps(files.mimeApps);
+        apps = IniFile(files.mimeApps).LoadExisting();
     } catch (const Error&) {
-        throw Error("Failed to set data for '" + files.mimeApps.string() + "'");
+        throw SetDataFailure(files.mimeApps);
     }
     // The user's file is rewritten only when it named the program.
     if (apps) {
