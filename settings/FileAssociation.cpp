@@ -1,23 +1,30 @@
 #include "settings/FileAssociation.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "base/ChildProcess.h"
+#include "base/Cp1251.h"
 #include "base/Error.h"
-#include "base/FileIo.h"
+#include "base/FileChangeSet.h"
 #include "settings/IniFile.h"
 
-extern char** environ;
-
 namespace kw {
+namespace embedded {
+// packaging/kardwerk-mime.xml, compiled in.
+extern const std::span<const uint8_t> kGalleryMimePackage;
+}  // namespace embedded
+
 namespace {
+
+// The program's icon as the package installs it into the icon theme.
+constexpr std::string_view kProgramIcon = "kardwerk";
+// The tools take well under a second on a user's folder; one that hangs is not waited for.
+constexpr std::chrono::milliseconds kToolTimeout{10'000};
 
 constexpr std::string_view kDefaultApps = "Default Applications";
 constexpr std::string_view kAddedApps = "Added Associations";
@@ -49,75 +56,82 @@ std::filesystem::path DesktopEntryPath(const DesktopFolders& folders, std::strin
     return folders.dataHome / "applications" / DesktopIdFor(progId);
 }
 
-std::string XmlEscaped(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-// The program as the one quoted argument of Exec: quoting as the desktop entry format asks
-// (\" \` \$ \\ inside quotes, %% for %), then the backslashes doubled again for a string value.
-std::string ExecValue(const std::filesystem::path& exePath) {
-    const std::string path = exePath.string();
-    if (!exePath.is_absolute() || std::any_of(path.begin(), path.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
-        throw Error("Недопустимый путь программы: \"" + path + "\"");
-    }
-    std::string quoted = "\"";
-    for (const char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
-            quoted += '\\';
-        } else if (c == '%') {
-            quoted += '%';
-        }
-        quoted += c;
-    }
-    quoted += '"';
+// A string value of a desktop entry: the one escape a path can need.
+std::string StringValue(std::string_view text) {
     std::string value;
-    for (const char c : quoted) {
+    for (const char c : text) {
         value += c;
         if (c == '\\') {
             value += '\\';
         }
     }
-    return value + " %f";
+    return value;
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    try {
-        WriteFileAtomically(path,
-                            std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    } catch (const Error&) {
-        throw Error("Failed to set data for '" + path.string() + "'");
-    }
+// Characters that make the desktop entry format ask for a quoted argument.
+bool NeedsQuoting(std::string_view text) {
+    return text.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string_view::npos;
 }
 
-void RemoveFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    if (ec) {
-        throw Error("Невозможно удалить файл \"" + path.string() + "\": " + ec.message());
+// The program as the first argument of Exec: quoted as the desktop entry format asks when it
+// holds a reserved character (\" \` \$ \\ escaped inside the quotes), % doubled, then the
+// backslashes doubled again for a string value. A plain path stays unquoted: some readers of
+// the entry (xdg-mime's own lookup among them) take its first word as it stands.
+std::string ExecValue(const std::filesystem::path& exePath) {
+    const std::string path = exePath.string();
+    const bool quote = NeedsQuoting(path);
+    std::string argument = quote ? "\"" : "";
+    for (const char c : path) {
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) {
+            argument += '\\';
+        } else if (c == '%') {
+            argument += '%';
+        }
+        argument += c;
     }
+    if (quote) {
+        argument += '"';
+    }
+    return StringValue(argument) + " %f";
+}
+
+std::string DesktopEntryText(const FileTypeFiles& files, const std::filesystem::path& exePath) {
+    const std::string path = exePath.string();
+    if (!exePath.is_absolute() || !cp1251::IsValidUtf8(path) ||
+        std::any_of(path.begin(), path.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        throw Error("Недопустимый путь программы: \"" + path + "\"");
+    }
+    // Hidden from menus: the package's own entry is the one a user starts the program from;
+    // this one exists so that galleries open with the very program that registered them.
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=VX Pixmint Kardwerk\n"
+           "Comment=Открыть галерею карточек\n"
+           "Comment[en]=Open a card gallery\n"
+           "Exec=" +
+           ExecValue(exePath) +
+           "\n"
+           "TryExec=" +
+           StringValue(path) +
+           "\n"
+           "Icon=" +
+           std::string(kProgramIcon) +
+           "\n"
+           "MimeType=" +
+           files.mimeType +
+           ";\n"
+           "NoDisplay=true\n"
+           "Terminal=false\n";
+}
+
+// The type as the package installs it, so that the user's copy cannot drift from it.
+std::string MimePackageText(std::string_view extension) {
+    if (CheckedLowerName(extension, "расширение файлов") != kGalleryExtension) {
+        throw Error("Нет описания типа файлов \"" + std::string(extension) + "\"");
+    }
+    const std::span<const uint8_t> bytes = embedded::kGalleryMimePackage;
+    return {bytes.begin(), bytes.end()};
 }
 
 // The entries of a mimeapps.list value, "a.desktop;b.desktop;".
@@ -156,21 +170,31 @@ void RemoveFromList(IniDocument& doc, std::string_view section, const FileTypeFi
     }
 }
 
-void RunQuietly(const char* program, const std::filesystem::path& argument) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string arg0 = program;
-    std::string arg1 = argument.string();
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+Error SetDataFailure(const std::filesystem::path& path) {
+    return Error("Failed to set data for '" + path.string() + "'");
+}
+
+// Applies the changes; a failed write names the file, a failed removal says why.
+void ApplyAll(const FileChangeSet& changes) {
+    try {
+        changes.Apply();
+    } catch (const FileChangeSet::Failure& failure) {
+        if (failure.Removing()) {
+            throw Error(failure.what());
         }
+        throw SetDataFailure(failure.Path());
     }
-    posix_spawn_file_actions_destroy(&actions);
+}
+
+// A freedesktop tool run on one folder, where it is installed and the folder exists.
+void Refresh(const char* tool, const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) {
+        ChildRun run;
+        run.argv = {tool, folder.string()};
+        run.timeout = kToolTimeout;
+        RunChild(run);
+    }
 }
 
 }  // namespace
@@ -195,70 +219,46 @@ FileTypeFiles FileTypeFilesFor(const DesktopFolders& folders, std::string_view p
 void RegisterFileType(const DesktopFolders& folders, std::string_view progId,
                       const std::filesystem::path& exePath, std::string_view extension) {
     const FileTypeFiles files = FileTypeFilesFor(folders, progId, extension);
-    const std::string exec = ExecValue(exePath);
-    WriteText(files.mimePackage,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-              "  <mime-type type=\"" +
-                  XmlEscaped(files.mimeType) +
-                  "\">\n"
-                  "    <comment>Галерея карточек</comment>\n"
-                  "    <glob pattern=\"*." +
-                  XmlEscaped(std::string(extension)) +
-                  "\"/>\n"
-                  "  </mime-type>\n"
-                  "</mime-info>\n");
-    WriteText(files.desktopEntry,
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=VX Pixmint Kardwerk\n"
-              "Comment=Открыть галерею карточек\n"
-              "Exec=" +
-                  exec +
-                  "\n"
-                  "MimeType=" +
-                  files.mimeType +
-                  ";\n"
-                  "NoDisplay=true\n"
-                  "Terminal=false\n");
+    FileChangeSet changes;
+    changes.Write(files.mimePackage, MimePackageText(extension));
+    changes.Write(files.desktopEntry, DesktopEntryText(files, exePath));
     try {
-        IniFile mimeApps(files.mimeApps);
-        std::error_code ec;
-        std::filesystem::create_directories(files.mimeApps.parent_path(), ec);
-        mimeApps.Update([&](IniDocument& doc) {
-            doc.WriteString(kDefaultApps, files.mimeType, files.desktopId + ";");
-            std::vector<std::string> added =
-                SplitList(doc.ReadString(kAddedApps, files.mimeType, ""));
-            if (std::find(added.begin(), added.end(), files.desktopId) == added.end()) {
-                added.insert(added.begin(), files.desktopId);
-            }
-            doc.WriteString(kAddedApps, files.mimeType, JoinList(added));
-        });
+        IniDocument apps = IniFile(files.mimeApps).LoadExisting().value_or(IniDocument());
+        apps.WriteString(kDefaultApps, files.mimeType, files.desktopId + ";");
+        std::vector<std::string> added = SplitList(apps.ReadString(kAddedApps, files.mimeType, ""));
+        if (std::find(added.begin(), added.end(), files.desktopId) == added.end()) {
+            added.insert(added.begin(), files.desktopId);
+        }
+        apps.WriteString(kAddedApps, files.mimeType, JoinList(added));
+        changes.Write(files.mimeApps, apps.Serialize());
     } catch (const Error&) {
-        throw Error("Failed to set data for '" + files.mimeApps.string() + "'");
+        throw SetDataFailure(files.mimeApps);
     }
+    ApplyAll(changes);
 }
 
 void UnregisterFileType(const DesktopFolders& folders, std::string_view progId,
                         std::string_view extension) {
     const FileTypeFiles files = FileTypeFilesFor(folders, progId, extension);
-    RemoveFile(files.mimePackage);
-    RemoveFile(files.desktopEntry);
-    IniFile mimeApps(files.mimeApps);
-    if (!mimeApps.Exists()) {
-        return;
+    FileChangeSet changes;
+    std::optional<IniDocument> apps;
+    try {
+        apps = IniFile(files.mimeApps).LoadExisting();
+    } catch (const Error&) {
+        throw SetDataFailure(files.mimeApps);
     }
-    const auto edit = [&](IniDocument& doc) {
-        RemoveFromList(doc, kDefaultApps, files);
-        RemoveFromList(doc, kAddedApps, files);
-    };
     // The user's file is rewritten only when it named the program.
-    const IniDocument before = mimeApps.Load();
-    IniDocument after = before;
-    edit(after);
-    if (after.Serialize() != before.Serialize()) {
-        mimeApps.Update(edit);
+    if (apps) {
+        const std::string before = apps->Serialize();
+        RemoveFromList(*apps, kDefaultApps, files);
+        RemoveFromList(*apps, kAddedApps, files);
+        if (apps->Serialize() != before) {
+            changes.Write(files.mimeApps, apps->Serialize());
+        }
     }
+    changes.Remove(files.desktopEntry);
+    changes.Remove(files.mimePackage);
+    ApplyAll(changes);
 }
 
 bool IsFileTypeRegistered(const DesktopFolders& folders, std::string_view progId) {
@@ -267,8 +267,8 @@ bool IsFileTypeRegistered(const DesktopFolders& folders, std::string_view progId
 }
 
 void RefreshDesktopDatabases(const DesktopFolders& folders) {
-    RunQuietly("update-mime-database", folders.dataHome / "mime");
-    RunQuietly("update-desktop-database", folders.dataHome / "applications");
+    Refresh("update-mime-database", folders.dataHome / "mime");
+    Refresh("update-desktop-database", folders.dataHome / "applications");
 }
 
 }  // namespace kw

@@ -34,19 +34,24 @@ FileTypeFiles FileTypeFilesFor(const DesktopFolders& folders, std::string_view p
                                std::string_view extension);
 
 // Writes the three files, creating folders as needed; the program opens a file given as its
-// one argument. Throws kw::Error "Failed to set data for '...'" naming the file that could not
-// be written; the files after it are then not written.
+// one argument. The type is the one the package installs (only the gallery extension has one).
+// Each file is replaced atomically, and the three change together or not at all: throws
+// kw::Error "Failed to set data for '...'" naming the file that could not be read or written,
+// after putting back the ones already changed.
 void RegisterFileType(const DesktopFolders& folders, std::string_view progId,
                       const std::filesystem::path& exePath, std::string_view extension);
-// Removes the type and the desktop entry and takes the entry out of mimeapps.list; whatever is
-// already gone is no error.
+// Takes the entry out of mimeapps.list (rewritten only when it named the program) and removes
+// the desktop entry and the type, again together or not at all; whatever is already gone is no
+// error.
 void UnregisterFileType(const DesktopFolders& folders, std::string_view progId,
                         std::string_view extension);
 // Whether the program identifier's desktop entry exists; the extension's type is not looked at.
 bool IsFileTypeRegistered(const DesktopFolders& folders, std::string_view progId);
 
 // Lets the desktop see the change at once by running update-mime-database and
-// update-desktop-database on the data folder, quietly, where they are installed.
+// update-desktop-database on the user's folders, quietly, each given at most ten seconds. A tool
+// that is not installed is skipped: without shared-mime-info there is no type database to
+// update, and readers of mimeapps.list find the default without the desktop database.
 void RefreshDesktopDatabases(const DesktopFolders& folders);
 
 }  // namespace kw

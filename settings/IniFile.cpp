@@ -7,22 +7,6 @@
 #include "base/FileIo.h"
 
 namespace kw {
-namespace {
-
-// Nothing when the file is absent; throws kw::Error when it exists but cannot be read (a folder
-// or a FIFO included).
-std::optional<IniDocument> LoadExisting(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
-        return std::nullopt;
-    }
-    const std::vector<uint8_t> bytes = ReadFileBytes(path, IniFile::kMaxBytes);
-    return IniDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-}  // namespace
-
 bool IniFile::Exists() const {
     std::error_code ec;
     return std::filesystem::exists(path_, ec);
@@ -44,9 +28,19 @@ bool IniFile::CreateIfMissing() const {
     return true;
 }
 
+std::optional<IniDocument> IniFile::LoadExisting() const {
+    std::error_code ec;
+    if (std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    const std::vector<uint8_t> bytes = ReadFileBytes(path_, kMaxBytes);
+    return IniDocument::Parse(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
 IniDocument IniFile::Load() const {
     try {
-        return LoadExisting(path_).value_or(IniDocument());
+        return LoadExisting().value_or(IniDocument());
     } catch (const Error&) {
         return {};
     }
@@ -78,7 +72,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
 }
 
 void IniFile::Update(const std::function<void(IniDocument&)>& edit) {
-    IniDocument doc = LoadExisting(path_).value_or(IniDocument());
+    IniDocument doc = LoadExisting().value_or(IniDocument());
     edit(doc);
     const std::string text = doc.Serialize();
     WriteFileAtomically(path_,

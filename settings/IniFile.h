@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     // The whole file as it is now; empty when it cannot be read.
     IniDocument Load() const;
+    // The same, but nothing when the file is absent, and kw::Error when it exists but cannot be
+    // read (a folder or a FIFO included), for a caller that is about to replace it.
+    std::optional<IniDocument> LoadExisting() const;
 
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;

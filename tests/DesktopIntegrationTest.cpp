@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -32,16 +33,20 @@ TEST(FileAssociation, RegisteringWritesTheTypeTheEntryAndTheDefault) {
     RegisterFileType(user.folders, kGalleryProgId, "/opt/Kardwerk 1.3/kardwerk", kGalleryExtension);
     EXPECT_TRUE(IsFileTypeRegistered(user.folders, kGalleryProgId));
 
+    // The user's type is the one the package installs, magic and comments included.
     EXPECT_EQ(user.files.mimePackage, user.dir / "data/mime/packages/kardwerk-pxk.xml");
-    const std::string mime = ReadText(user.files.mimePackage);
-    EXPECT_NE(mime.find("<mime-type type=\"application/x-kardwerk-pxk\">"), std::string::npos);
-    EXPECT_NE(mime.find("<glob pattern=\"*.pxk\"/>"), std::string::npos);
+    const auto packaged =
+        test::DataDir().parent_path().parent_path() / "packaging/kardwerk-mime.xml";
+    EXPECT_EQ(ReadText(user.files.mimePackage), ReadText(packaged));
 
     EXPECT_EQ(user.files.desktopEntry, user.dir / "data/applications/vxpixwerk-1.desktop");
     const IniFile entry(user.files.desktopEntry);
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Exec", ""), "\"/opt/Kardwerk 1.3/kardwerk\" %f");
+    EXPECT_EQ(entry.ReadString("Desktop Entry", "TryExec", ""), "/opt/Kardwerk 1.3/kardwerk");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "MimeType", ""), "application/x-kardwerk-pxk;");
     EXPECT_EQ(entry.ReadString("Desktop Entry", "Type", ""), "Application");
+    EXPECT_EQ(entry.ReadString("Desktop Entry", "Icon", ""), "kardwerk");
+    EXPECT_EQ(entry.ReadString("Desktop Entry", "NoDisplay", ""), "true");
 
     const IniFile apps(user.dir / "config/mimeapps.list");
     EXPECT_EQ(apps.ReadString("Default Applications", "application/x-kardwerk-pxk", ""),
@@ -50,17 +55,33 @@ TEST(FileAssociation, RegisteringWritesTheTypeTheEntryAndTheDefault) {
               "vxpixwerk-1.desktop;");
 }
 
-TEST(FileAssociation, ExecQuotesEveryCharacterTheFormatReserves) {
+TEST(FileAssociation, ExecQuotesThePathOnlyWhenTheFormatAsksForIt) {
+    const struct {
+        const char* path;
+        const char* exec;  // as the entry's line reads, string escapes included
+    } cases[] = {
+        {"/usr/bin/kardwerk", "/usr/bin/kardwerk %f"},
+        {"/opt/100%/kardwerk", "/opt/100%%/kardwerk %f"},
+        {"/opt/it's/kardwerk", "\"/opt/it's/kardwerk\" %f"},
+        // Quoting rule first (\" \` \$ \\ and %%), then backslashes doubled for a string value.
+        {"/home/a\"b`c$d\\e%f/kardwerk", "\"/home/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f/kardwerk\" %f"},
+    };
+    for (const auto& c : cases) {
+        UserFolders user;
+        RegisterFileType(user.folders, kGalleryProgId, c.path, kGalleryExtension);
+        EXPECT_NE(ReadText(user.files.desktopEntry).find("\nExec=" + std::string(c.exec) + "\n"),
+                  std::string::npos)
+            << c.path;
+    }
     UserFolders user;
-    RegisterFileType(user.folders, kGalleryProgId, "/home/a\"b`c$d\\e%f/kardwerk", "pxk");
-    // Quoting rule first (\" \` \$ \\ and %%), then backslashes doubled for a string value.
-    EXPECT_NE(ReadText(user.files.desktopEntry)
-                  .find("Exec=\"/home/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f/kardwerk\" %f\n"),
-              std::string::npos);
-    EXPECT_THROW(RegisterFileType(user.folders, kGalleryProgId, "/a\nExec=evil", "pxk"), Error);
-    EXPECT_THROW(RegisterFileType(user.folders, kGalleryProgId, "relative/kardwerk", "pxk"), Error);
+    for (const char* bad : {"/a\nExec=evil", "relative/kardwerk", "/opt/\xC0\xAF/kardwerk"}) {
+        EXPECT_THROW(RegisterFileType(user.folders, kGalleryProgId, bad, "pxk"), Error) << bad;
+    }
     EXPECT_THROW(RegisterFileType(user.folders, "../../x", "/k", "pxk"), Error);
     EXPECT_THROW(RegisterFileType(user.folders, kGalleryProgId, "/k", "p/x"), Error);
+    // Only the gallery type is described; another extension would get a type that is not its own.
+    EXPECT_THROW(RegisterFileType(user.folders, kGalleryProgId, "/k", "txt"), Error);
+    EXPECT_FALSE(std::filesystem::exists(user.dir / "data"));
 }
 
 TEST(FileAssociation, UnregisteringRemovesOnlyWhatIsOurs) {
@@ -102,19 +123,65 @@ TEST(FileAssociation, TheProgramEntryAloneCountsAsRegistered) {
     EXPECT_FALSE(IsFileTypeRegistered(user.folders, kGalleryProgId));
 }
 
-TEST(FileAssociation, AFileThatCannotBeWrittenStopsTheRest) {
-    UserFolders user;
-    // A folder where the desktop entry should go.
-    std::filesystem::create_directories(user.files.desktopEntry / "inner");
-    try {
-        RegisterFileType(user.folders, kGalleryProgId, "/usr/bin/kardwerk", kGalleryExtension);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Failed to set data for '" + user.files.desktopEntry.string() + "'");
+TEST(FileAssociation, AFailedRegistrationLeavesTheFoldersAsTheyWere) {
+    // An older registration of another copy of the program, its entry made read-only.
+    const auto registeredBefore = [](const UserFolders& u) {
+        RegisterFileType(u.folders, kGalleryProgId, "/old/kardwerk", kGalleryExtension);
+        std::ofstream(u.files.mimePackage) << "<mime-info/>";
+        std::filesystem::permissions(u.files.desktopEntry, std::filesystem::perms::owner_read);
+    };
+    // What stands in a file's way; each holds for root as well, which ignores modes.
+    const struct {
+        const char* name;
+        std::function<void(const UserFolders&)> setUp;
+        std::filesystem::path failing;  // relative to the temporary folder
+    } cases[] = {
+        {"a folder where the entry goes",
+         [](const UserFolders& u) {
+             std::filesystem::create_directories(u.files.desktopEntry / "inner");
+         },
+         "data/applications/vxpixwerk-1.desktop"},
+        {"the config home is a file",
+         [](const UserFolders& u) { std::ofstream(u.dir / "config") << "not a folder"; },
+         "config/mimeapps.list"},
+        {"mimeapps.list cannot be read",
+         [](const UserFolders& u) { std::filesystem::create_directories(u.files.mimeApps); },
+         "config/mimeapps.list"},
+        {"registered before, mimeapps.list links into a file",
+         [&](const UserFolders& u) {
+             registeredBefore(u);
+             std::filesystem::remove(u.files.mimeApps);
+             std::ofstream(u.dir / "config/blocker") << "a file, not a folder";
+             std::filesystem::create_symlink("blocker/mimeapps.list", u.files.mimeApps);
+         },
+         "config/mimeapps.list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserFolders user;
+        c.setUp(user);
+        const auto tree = test::TreeOf(user.dir.Path());
+        try {
+            RegisterFileType(user.folders, kGalleryProgId, "/new/kardwerk", kGalleryExtension);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Failed to set data for '" + (user.dir / c.failing).string() + "'");
+        }
+        EXPECT_EQ(test::TreeOf(user.dir.Path()), tree);
     }
-    EXPECT_TRUE(std::filesystem::exists(user.files.mimePackage));  // written before
-    EXPECT_FALSE(std::filesystem::exists(user.files.mimeApps));    // not reached
+}
+
+TEST(FileAssociation, AnUnregistrationThatCannotFinishChangesNothing) {
+    UserFolders user;
+    RegisterFileType(user.folders, kGalleryProgId, "/usr/bin/kardwerk", kGalleryExtension);
+    // The type is removed last; a folder in its place is not removed.
+    std::filesystem::remove(user.files.mimePackage);
+    std::filesystem::create_directories(user.files.mimePackage / "inner");
+    const auto tree = test::TreeOf(user.dir.Path());
+    EXPECT_THROW(UnregisterFileType(user.folders, kGalleryProgId, kGalleryExtension), Error);
+    EXPECT_EQ(test::TreeOf(user.dir.Path()), tree);
+    EXPECT_TRUE(IsFileTypeRegistered(user.folders, kGalleryProgId));
 }
 
 TEST(DesktopFolders, FollowTheXdgVariables) {

@@ -1,6 +1,8 @@
 #include "tests/TestSupport.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace kw::test {
@@ -21,6 +23,23 @@ TempDir::~TempDir() {
 
 std::filesystem::path DataDir() {
     return KARDWERK_TEST_DATA;
+}
+
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        const auto mode = static_cast<int>(item.symlink_status().permissions());
+        std::string state = std::to_string(mode) + (item.is_directory() ? " folder " : " ");
+        if (item.is_symlink()) {
+            state += "-> " + std::filesystem::read_symlink(item.path()).string();
+        } else if (item.is_regular_file()) {
+            std::ostringstream bytes;
+            bytes << std::ifstream(item.path(), std::ios::binary).rdbuf();
+            state += bytes.str();
+        }
+        tree[std::filesystem::relative(item.path(), root).string()] = state;
+    }
+    return tree;
 }
 
 }  // namespace kw::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace kw::test {
@@ -21,5 +22,9 @@ private:
 
 // Folder of the committed test fixtures.
 std::filesystem::path DataDir();
+
+// Every file and folder under a folder by relative name: its mode, whether it is a folder and a
+// file's bytes, so that two looks at a tree compare whole.
+std::map<std::string, std::string> TreeOf(const std::filesystem::path& root);
 
 }  // namespace kw::test
