@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -77,6 +78,8 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const ProgramOptions& option
     setObjectName(QStringLiteral("FormProperties"));
     setWindowTitle(QStringLiteral("Параметры"));
     pages_ = Named(new QTabWidget(this), "PageControl");
+    // Every tab's caption in view: the dialog grows to them rather than scrolling the tabs.
+    pages_->setUsesScrollButtons(false);
     pages_->addTab(Named(NewMainPage(), "TabSheetMain"), QStringLiteral("Основные"));
     pages_->addTab(Named(NewGalleryPage(), "TabSheet1"), QStringLiteral("Галерея"));
     shortcuts_ = Named(new ShortcutListPage(nullptr, keys, defaults, std::move(prompts)),
@@ -128,14 +131,17 @@ QWidget* PropertiesDialog::NewGalleryPage() {
     hintGameNameCut_ =
         Named(new QCheckBox(QStringLiteral("Сокращать название")), "CBCardHintGameNameCut");
     // Indented under the option it belongs to.
-    hintGameNameCut_->setContentsMargins(20, 0, 0, 0);
+    auto* indented = new QWidget;
+    auto* indent = new QHBoxLayout(indented);
+    indent->setContentsMargins(20, 0, 0, 0);
+    indent->addWidget(hintGameNameCut_);
     connect(hintGameName_, &QCheckBox::toggled, this, &PropertiesDialog::GameNameClicked);
     return NewPage({NewGroup(QStringLiteral("Расстояния между карточками"), {},
                              {{QStringLiteral("По горизонтали:"), spacingH_},
                               {QStringLiteral("По вертикали:"), spacingV_}}),
                     NewGroup(QStringLiteral("Разное"), {modal_, scrollByRow_}),
                     NewGroup(QStringLiteral("Подсказка к карточке"),
-                             {hintNumber_, hintGameId_, hintGameName_, hintGameNameCut_})});
+                             {hintNumber_, hintGameId_, hintGameName_, indented})});
 }
 
 void PropertiesDialog::FillFrom(const ProgramOptions& o) {

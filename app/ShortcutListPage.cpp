@@ -1,11 +1,14 @@
 #include "app/ShortcutListPage.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include "app/HotKeyEdit.h"
@@ -30,16 +33,19 @@ QTableWidget* NewKeyList(QWidget* parent) {
     auto* list = Named(new QTableWidget(0, 2, parent), "ListViewHotKeys");
     list->setHorizontalHeaderLabels({QStringLiteral("Действия"), QStringLiteral("Клавиши")});
     list->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
-    list->horizontalHeader()->setMinimumSectionSize(75);
-    list->horizontalHeader()->setStretchLastSection(false);
-    list->setColumnWidth(0, 194);
+    QHeaderView* header = list->horizontalHeader();
+    header->setMinimumSectionSize(75);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
     list->setColumnWidth(1, 75);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->setShowGrid(true);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setWordWrap(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The selected row stays marked while the focus is in the key box.
     QPalette palette = list->palette();
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
@@ -47,6 +53,23 @@ QTableWidget* NewKeyList(QWidget* parent) {
     }
     list->setPalette(palette);
     return list;
+}
+
+// Wide enough for the longest action text of any window next to the key column, so that no
+// action's name is cut off.
+int ListWidth(const QTableWidget& list, const ShortcutTable& keys) {
+    constexpr int kCellPadding = 12;
+    int widest = 194;
+    for (const std::string& caption : keys.Captions()) {
+        for (const ShortcutRow& row :
+             keys.FillListView(caption).value_or(std::vector<ShortcutRow>{})) {
+            widest = std::max(
+                widest, list.fontMetrics().horizontalAdvance(QString::fromStdString(row.text)) +
+                            kCellPadding);
+        }
+    }
+    return widest + 75 + 2 * list.frameWidth() +
+           list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 // -1 when no row is selected.
@@ -62,6 +85,7 @@ ShortcutListPage::ShortcutListPage(QWidget* parent, ShortcutTable& keys,
     : QWidget(parent), keys_(keys), defaults_(defaults), prompts_(std::move(prompts)) {
     windows_ = Named(new QComboBox(this), "ComboBoxSKForms");
     list_ = NewKeyList(this);
+    list_->setMinimumWidth(ListWidth(*list_, keys_));
     currentKey_ = Named(new QLineEdit(this), "EditHotKeyView");
     currentKey_->setReadOnly(true);
     newKey_ = Named(new HotKeyEdit(this), "HotKeyEdit");
