@@ -14,16 +14,11 @@
 #include <QVBoxLayout>
 
 #include "app/DialogButtonRow.h"
+#include "app/NamedWidget.h"
 #include "app/ShortcutListPage.h"
 
 namespace kw {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QSpinBox* NewSpin(const char* name, int low, int high) {
     auto* spin = Named(new QSpinBox, name);

@@ -12,15 +12,10 @@
 #include <QTableWidget>
 
 #include "app/HotKeyEdit.h"
+#include "app/NamedWidget.h"
 
 namespace kw {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = Named(new QPushButton(caption, parent), name);

@@ -173,6 +173,23 @@ TEST_F(PropertiesWindow, KeysSetInTheDialogWorkOnTheActionsOfBothWindowsAndAfter
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(PropertiesWindow, KeysThatCannotBeSavedAreReportedAndStillPutInForce) {
+    Start();
+    // A folder where the settings file was: it can be neither read nor replaced.
+    std::filesystem::remove(SettingsFile());
+    std::filesystem::create_directory(SettingsFile());
+    RunDialog([](PropertiesDialog& d) {
+        SetKey(d, QStringLiteral("Главное окно"), QStringLiteral("Файл - Сохранить карточку"),
+               Qt::CTRL | Qt::Key_O);
+    });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Комбинации клавиш не сохранены")))
+        << errors.front().toStdString();
+    EXPECT_EQ(MainKey("ActionSaveCard"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    std::filesystem::remove(SettingsFile());
+    std::ofstream{SettingsFile()};
+}
+
 TEST_F(PropertiesWindow, CancelChangesNoKeyNoOptionAndNoFile) {
     Start();
     const std::string before = SettingsBytes();
