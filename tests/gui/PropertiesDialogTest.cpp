@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -13,6 +14,7 @@
 #include "app/PropertiesDialog.h"
 #include "app/ShortcutListPage.h"
 #include "settings/DesignedActions.h"
+#include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
 namespace {
@@ -160,6 +162,21 @@ TEST_F(PropertiesDialogTest, ClearingAndResettingKeepTheSelectedRowInBothWindows
         EXPECT_EQ(page.CurrentKey()->text(), designed);
     }
     EXPECT_EQ(resetQuestions, 4);
+}
+
+TEST(PropertiesPromptsTest, TheResetQuestionIsAskedInABoxAndOnlyYesResets) {
+    for (const auto& [button, resets] :
+         {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
+        test::OnNextModal([button = button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Сброс"));
+            EXPECT_EQ(box->text(),
+                      QStringLiteral("Сбросить все комбинации клавиш на значения по умолчанию?"));
+            box->button(button)->click();
+        });
+        EXPECT_EQ(PropertiesPrompts::Dialogs().confirmReset(nullptr), resets);
+    }
 }
 
 TEST_F(PropertiesDialogTest, TheKeyBoxNamesCombinationsAsTheSettingsFileStoresThem) {
