@@ -19,6 +19,7 @@
 
 #include "app/DialogButtonRow.h"
 #include "app/DialogFields.h"
+#include "app/NamedWidget.h"
 #include "app/TextValidators.h"
 #include "base/RandomGenerator.h"
 #include "gallery/GalleryDefaults.h"
@@ -26,12 +27,6 @@
 
 namespace kw {
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& title,
                     std::initializer_list<QWidget*> widgets) {

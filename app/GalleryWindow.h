@@ -115,6 +115,13 @@ public:
     void SetScrollByRow(bool value) { scrollByRow_ = value; }
     const HintOptions& Hints() const { return hints_; }
     void SetHints(const HintOptions& hints) { hints_ = hints; }
+    // Snapping to the screen's edges on moves, and the distance at which an edge snaps.
+    void SetSnap(bool on, int zone) {
+        snap_ = on;
+        snapZone_ = zone;
+    }
+    bool SnapsToEdges() const { return snap_; }
+    int SnapZone() const { return snapZone_; }
 
     // GalleryWindowSettings.cpp: [Gallery], [GalleryHint] and [Snap] at start and at exit.
     void LoadSettings(const IniDocument& ini);

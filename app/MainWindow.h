@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include "app/PropertiesPrompts.h"
 #include "base/Bitmap24.h"
 #include "card/CardPlacement.h"
 #include "catalogue/GameCatalogue.h"
@@ -28,6 +29,7 @@ class HelpWindow;
 class PreviewWindow;
 class SaveJpegDialog;
 class CardWidget;
+struct ProgramOptions;
 class GalleryWindow;
 class GamesListWindow;
 class ScrollBox;
@@ -82,6 +84,12 @@ public:
     const ShortcutTable& DefaultShortcuts() const { return defaultShortcuts_; }
     ShortcutTable& CurrentShortcuts() { return currentShortcuts_; }
     ActionList ShortcutActions() const;
+    void SetPropertiesPrompts(PropertiesPrompts prompts) {
+        propertiesPrompts_ = std::move(prompts);
+    }
+    bool SnapsToEdges() const { return snapWindow_; }
+    int SnapZone() const { return snapZone_; }
+    bool GalleryModal() const { return galleryModal_; }
 
 public slots:
     // The window messages of the engine, the card, the preview and the gallery window.
@@ -158,6 +166,14 @@ private:
     void SaveSettingsAtExit();
     void ReportSettingsFailure();
 
+    // MainWindowProperties.cpp: the properties dialog and its options.
+    void EditProperties();
+    ProgramOptions CurrentOptions() const;
+    void ApplyOptions(const ProgramOptions& options, const ProgramOptions& before,
+                      const ShortcutTable& keys);
+    void ApplyShortcuts(const ShortcutTable& keys);
+    void CaptureShortcuts(ShortcutTable& keys) const;
+
     PictureHistory engine_;
     QuickScaling quick_{engine_};
     Bitmap24 picture_;
@@ -165,6 +181,7 @@ private:
     ShortcutTable defaultShortcuts_;
     ShortcutTable currentShortcuts_;
     std::unique_ptr<WindowActionList> actionList_;
+    PropertiesPrompts propertiesPrompts_ = PropertiesPrompts::Dialogs();
 
     bool pictureLoaded_ = false;
     QString pictureName_ = QStringLiteral("...");

@@ -95,8 +95,7 @@ void MainWindow::CreateActions() {
         {"ActionPictureInvert", &MainWindow::InvertPicture, false},
         {"ActionPictureGrayscale", &MainWindow::GrayscalePicture, false},
         {"ActionViewPreview", &MainWindow::TogglePreview, false},
-        // The properties dialog is not here yet.
-        {"ActionProperties", nullptr, false},
+        {"ActionProperties", &MainWindow::EditProperties, true},
         {"ActionSwitchTemplates", &MainWindow::SwitchTemplates, true},
         {"ActionGalleryOpen", &MainWindow::OpenGalleryWindow, true},
         {"ActionGalleryAdd", &MainWindow::AddCardToGallery, false},

@@ -14,7 +14,6 @@
 #include "app/WindowAction.h"
 #include "app/WindowPlacement.h"
 #include "base/Cp1251.h"
-#include "settings/DesignedActions.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsPath.h"
@@ -83,11 +82,12 @@ void MainWindow::LoadSettings() {
     snapWindow_ = Read(ini, Snap::Window);
     snapZone_ = Read(ini, Snap::Zone);
 
-    const DesignedWindow& design = MainWindowDesign();
-    defaultShortcuts_.CaptureActions(ShortcutActions(), design.caption);
-    currentShortcuts_.CaptureActions(ShortcutActions(), design.caption);
+    // Both windows' keys: the designed ones kept for the reset, the saved ones put in force.
+    CaptureShortcuts(defaultShortcuts_);
+    CaptureShortcuts(currentShortcuts_);
     currentShortcuts_.LoadFromIni(SettingsPath());
     currentShortcuts_.ApplyTo(ShortcutActions());
+    currentShortcuts_.ApplyTo(gallery_->ShortcutActions());
 }
 
 // The card attributes go in through the card properties window, whose controls pass them on

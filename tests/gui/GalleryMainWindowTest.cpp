@@ -64,9 +64,6 @@ TEST_F(GalleryInMainWindow, AddTakesTheCardIntoAHiddenGalleryUntilItIsFull) {
     }
     form.Action("ActionGalleryAddPopup")->trigger();
     EXPECT_TRUE(prompts.asked.empty()) << "a full gallery takes nothing and says nothing";
-
-    // The options dialog is not here yet: its command is off rather than silent.
-    EXPECT_FALSE(form.Action("ActionProperties")->isEnabled());
 }
 
 TEST_F(GalleryInMainWindow, TheGalleryWindowSuspendsTheMainWindowsCommandsWhileActive) {
