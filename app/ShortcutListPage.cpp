@@ -24,6 +24,14 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
     return button;
 }
 
+// The key column holds the longest combination whole (three modifiers and a named key); the
+// stored minimum is 75 pixels.
+int KeyColumnWidth(const QTableWidget& list) {
+    constexpr int kCellPadding = 12;
+    return std::max(75, list.fontMetrics().horizontalAdvance(QStringLiteral("Shift+Ctrl+Alt+Del")) +
+                            kCellPadding);
+}
+
 QTableWidget* NewKeyList(QWidget* parent) {
     auto* list = Named(new QTableWidget(0, 2, parent), "ListViewHotKeys");
     list->setHorizontalHeaderLabels({QStringLiteral("Действия"), QStringLiteral("Клавиши")});
@@ -32,7 +40,7 @@ QTableWidget* NewKeyList(QWidget* parent) {
     header->setMinimumSectionSize(75);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
-    list->setColumnWidth(1, 75);
+    list->setColumnWidth(1, KeyColumnWidth(*list));
     list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->setShowGrid(true);
@@ -63,7 +71,7 @@ int ListWidth(const QTableWidget& list, const ShortcutTable& keys) {
                             kCellPadding);
         }
     }
-    return widest + 75 + 2 * list.frameWidth() +
+    return widest + KeyColumnWidth(list) + 2 * list.frameWidth() +
            list.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
