@@ -1,0 +1,247 @@
+// The transform's row loop, included by TransformRowsSse2.cpp and TransformRowsAvx2.cpp inside
+// a namespace of their own that also holds KW_LANES (the function attributes of the level),
+// kStep (the lanes of a vector: 4 or 8), Gather (a vector of 32-bit pixels by index) and Any
+// (whether a lane of a mask is set).
+//
+// One output pixel per lane. Every lane does the float operations of the
+// per-point samplers in Interpolate.h in their order, and both files are built without
+// contraction into fused multiply-adds, so the bytes are the samplers' on every level.
+
+using F = float __attribute__((vector_size(4 * kStep)));
+using I = int32_t __attribute__((vector_size(4 * kStep)));
+
+// 1.5 x 2^23: adding and taking it away rounds a float below 2^22 to an integer, halves to
+// even, as RoundHalfEven does.
+constexpr float kRoundingBias = 12582912.0f;
+
+KW_LANES F Splat(float value) {
+    return F{} + value;
+}
+
+KW_LANES F LoadFloats(const float* p) {
+    F v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+KW_LANES F RoundHalfEven(F v) {
+    return (v + kRoundingBias) - kRoundingBias;
+}
+
+KW_LANES F ToFloat(I v) {
+    return __builtin_convertvector(v, F);
+}
+
+// Truncates toward zero; the lanes hold values well inside the int range.
+KW_LANES I ToInt(F v) {
+    return __builtin_convertvector(v, I);
+}
+
+// Clamping to 0..255 before the rounding gives what rounding and then clamping does.
+KW_LANES I RoundToByte(F v) {
+    v = v < 0.0f ? F{} : v;
+    v = v > 255.0f ? Splat(255.0f) : v;
+    return ToInt(RoundHalfEven(v));
+}
+
+KW_LANES F Channel(I pixels, int c) {
+    return ToFloat((pixels >> (8 * c)) & 255);
+}
+
+// Where the lanes' points fall for the blends, as LocateLinear: points outside (NaN too) are
+// moved to 0 so that every lane computes with a valid pixel.
+struct Linear {
+    I inside;
+    I x0, x1, y0, y1;
+    F fx, fy;
+};
+
+KW_LANES Linear LocateLinear(F u, F v, int width, int height) {
+    Linear l;
+    l.inside = (u > -1.0f) & (u < static_cast<float>(width)) & (v > -1.0f) &
+               (v < static_cast<float>(height));
+    u = l.inside ? u : F{};
+    v = l.inside ? v : F{};
+    l.x0 = ToInt(u);
+    l.y0 = ToInt(v);
+    l.fx = u - ToFloat(l.x0);
+    l.fy = v - ToFloat(l.y0);
+    l.x1 = l.x0 + 1 < width ? l.x0 + 1 : l.x0;
+    l.y1 = l.y0 + 1 < height ? l.y0 + 1 : l.y0;
+    return l;
+}
+
+// As LocateNearest; gives the pixel indices and the inside mask.
+KW_LANES I LocateNearest(F u, F v, int width, int height, I& inside) {
+    inside = (u >= -0.5f) & (u < static_cast<float>(width)) & (v >= -0.5f) &
+             (v < static_cast<float>(height));
+    u = inside ? u : F{};
+    v = inside ? v : F{};
+    I x = ToInt(RoundHalfEven(u));
+    I y = ToInt(RoundHalfEven(v));
+    x = x < width ? x : I{} + (width - 1);
+    y = y < height ? y : I{} + (height - 1);
+    return y * width + x;
+}
+
+KW_LANES I PackChannels(const I (&bytes)[3]) {
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
+}
+
+// As BlendBilinear: both fractions 0 copy the pixel whole, one of them 0 adds the other's
+// rounded step to the first pixel, else the two horizontal blends are blended.
+KW_LANES I BlendLinear(const uint8_t* source, int width, const Linear& l) {
+    const I top = l.y0 * width;
+    const I bottom = l.y1 * width;
+    const I p00 = Gather(source, top + l.x0);
+    const I p10 = Gather(source, top + l.x1);
+    const I p01 = Gather(source, bottom + l.x0);
+    const I p11 = Gather(source, bottom + l.x1);
+    const I zeroX = l.fx == 0.0f;
+    const I zeroY = l.fy == 0.0f;
+    const bool anyZeroX = Any(zeroX & l.inside);
+    const bool anyZeroY = Any(zeroY & l.inside);
+    I bytes[3];
+    #pragma GCC unroll 4
+    for (int c = 0; c < 3; ++c) {
+        const F c00 = Channel(p00, c);
+        const F c10 = Channel(p10, c);
+        const F c01 = Channel(p01, c);
+        const F c11 = Channel(p11, c);
+        const F upper = l.fx * (c10 - c00) + c00;
+        const F lower = l.fx * (c11 - c01) + c01;
+        F value = upper + l.fy * (lower - upper);
+        if (anyZeroY) {
+            value = zeroY ? c00 + RoundHalfEven(l.fx * (c10 - c00)) : value;
+        }
+        if (anyZeroX) {
+            value = zeroX ? c00 + RoundHalfEven(l.fy * (c01 - c00)) : value;
+        }
+        bytes[c] = RoundToByte(value);
+    }
+    return (zeroX & zeroY) ? p00 : PackChannels(bytes);
+}
+
+KW_LANES F Cube(F v) {
+    v = v > 0.0f ? v : F{};
+    return v * v * v;
+}
+
+// As CubicBSpline.
+KW_LANES F BSpline(F t) {
+    return (Cube(t + 2.0f) - 4.0f * Cube(t + 1.0f) + 6.0f * Cube(t) - 4.0f * Cube(t - 1.0f)) /
+           6.0f;
+}
+
+// As SampleBicubic: 4 x 4 neighbours, one outside the picture replaced by the pixel the point
+// truncates to, sums over rows, then columns.
+KW_LANES I BlendCubic(const uint8_t* source, int width, int height, const Linear& l,
+                      const F (&wx)[4], const F (&wy)[4]) {
+    const I centre = l.y0 * width + l.x0;
+    I columns[4];
+    I columnInside[4];
+    I rows[4];
+    I rowInside[4];
+    #pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        columns[k] = l.x0 + (k - 1);
+        columnInside[k] = (columns[k] >= 0) & (columns[k] < width);
+        const I y = l.y0 + (k - 1);
+        rowInside[k] = (y >= 0) & (y < height);
+        rows[k] = y * width;
+    }
+    F sums[3] = {F{}, F{}, F{}};
+    I middle = I{};
+    #pragma GCC unroll 4
+    for (int ky = 0; ky < 4; ++ky) {
+        #pragma GCC unroll 4
+        for (int kx = 0; kx < 4; ++kx) {
+            const I at = (columnInside[kx] & rowInside[ky]) ? rows[ky] + columns[kx] : centre;
+            const I pixels = Gather(source, at);
+            if (kx == 1 && ky == 1) {
+                middle = pixels;
+            }
+            #pragma GCC unroll 4
+            for (int c = 0; c < 3; ++c) {
+                sums[c] += Channel(pixels, c) * wx[kx] * wy[ky];
+            }
+        }
+    }
+    I bytes[3];
+    #pragma GCC unroll 4
+    for (int c = 0; c < 3; ++c) {
+        bytes[c] = RoundToByte(sums[c]);
+    }
+    return ((l.fx == 0.0f) & (l.fy == 0.0f)) ? middle : PackChannels(bytes);
+}
+
+KW_LANES void StorePixels(uint8_t* out, I pixels, int count) {
+    __builtin_memcpy(out, &pixels, 4 * static_cast<size_t>(count));
+}
+
+// One output row. Separable: the plan holds the cubic weights of the columns and rows.
+template <Sampling kSampling, bool kSeparable>
+KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
+    const I back = I{} + static_cast<int32_t>(p.back);
+    F rowWeights[4];
+    if constexpr (kSeparable) {
+        #pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            rowWeights[k] = Splat(p.rowWeights[4 * static_cast<size_t>(j) + k]);
+        }
+    }
+    for (int i = 0; i < p.width; i += kStep) {
+        const F u = LoadFloats(p.colU + i) + p.rowU[j];
+        const F v = LoadFloats(p.colV + i) + p.rowV[j];
+        I inside;
+        I pixels;
+        if constexpr (kSampling == Sampling::Nearest) {
+            pixels = Gather(p.source, LocateNearest(u, v, p.sourceWidth, p.sourceHeight, inside));
+        } else {
+            const Linear l = LocateLinear(u, v, p.sourceWidth, p.sourceHeight);
+            inside = l.inside;
+            if constexpr (kSampling == Sampling::Bilinear) {
+                pixels = BlendLinear(p.source, p.sourceWidth, l);
+            } else if constexpr (kSeparable) {
+                F wx[4];
+                #pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    wx[k] = LoadFloats(p.columnWeights + k * p.columnStride + i);
+                }
+                pixels = BlendCubic(p.source, p.sourceWidth, p.sourceHeight, l, wx, rowWeights);
+            } else {
+                F wx[4];
+                F wy[4];
+                #pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    wx[k] = BSpline(static_cast<float>(k - 1) - l.fx);
+                    wy[k] = BSpline(l.fy - static_cast<float>(k - 1));
+                }
+                pixels = BlendCubic(p.source, p.sourceWidth, p.sourceHeight, l, wx, wy);
+            }
+        }
+        const int count = p.width - i < kStep ? p.width - i : kStep;
+        StorePixels(out + 4 * static_cast<size_t>(i), inside ? pixels : back, count);
+    }
+}
+
+template <Sampling kSampling, bool kSeparable>
+KW_LANES void Rows(const Plan& p, uint8_t* target, size_t stride, int begin, int end) {
+    for (int j = begin; j < end; ++j) {
+        Row<kSampling, kSeparable>(p, j, target + stride * static_cast<size_t>(j));
+    }
+}
+
+KW_LANES void AnyRows(const Plan& p, uint8_t* target, size_t stride, int begin, int end) {
+    switch (p.sampling) {
+        case Sampling::Nearest:
+            return Rows<Sampling::Nearest, false>(p, target, stride, begin, end);
+        case Sampling::Bilinear:
+            return Rows<Sampling::Bilinear, false>(p, target, stride, begin, end);
+        case Sampling::Bicubic:
+            if (p.columnWeights != nullptr) {
+                return Rows<Sampling::Bicubic, true>(p, target, stride, begin, end);
+            }
+            return Rows<Sampling::Bicubic, false>(p, target, stride, begin, end);
+    }
+}
