@@ -7,7 +7,8 @@ namespace kw::transform {
 
 enum class Sampling { Nearest, Bilinear, Bicubic };
 
-// Output pixels are done eight at a time; the column tables are padded to a multiple of this.
+// Output pixels are done up to eight at a time; the column tables are padded to a multiple of
+// this.
 inline constexpr int kLanes = 8;
 
 // The transform prepared for one picture: plain data, so that the vector code built for each
