@@ -102,7 +102,7 @@ KW_LANES I BlendLinear(const uint8_t* source, int width, const Linear& l) {
     const bool anyZeroX = Any(zeroX & l.inside);
     const bool anyZeroY = Any(zeroY & l.inside);
     I bytes[3];
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int c = 0; c < 3; ++c) {
         const F c00 = Channel(p00, c);
         const F c10 = Channel(p10, c);
@@ -129,46 +129,66 @@ KW_LANES F Cube(F v) {
 
 // As CubicBSpline.
 KW_LANES F BSpline(F t) {
-    return (Cube(t + 2.0f) - 4.0f * Cube(t + 1.0f) + 6.0f * Cube(t) - 4.0f * Cube(t - 1.0f)) /
-           6.0f;
+    return (Cube(t + 2.0f) - 4.0f * Cube(t + 1.0f) + 6.0f * Cube(t) - 4.0f * Cube(t - 1.0f)) / 6.0f;
 }
 
-// As SampleBicubic: 4 x 4 neighbours, one outside the picture replaced by the pixel the point
-// truncates to, sums over rows, then columns.
-KW_LANES I BlendCubic(const uint8_t* source, int width, int height, const Linear& l,
-                      const F (&wx)[4], const F (&wy)[4]) {
-    const I centre = l.y0 * width + l.x0;
-    I columns[4];
-    I columnInside[4];
-    I rows[4];
-    I rowInside[4];
-    #pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-        columns[k] = l.x0 + (k - 1);
-        columnInside[k] = (columns[k] >= 0) & (columns[k] < width);
-        const I y = l.y0 + (k - 1);
-        rowInside[k] = (y >= 0) & (y < height);
-        rows[k] = y * width;
-    }
-    F sums[3] = {F{}, F{}, F{}};
+// The 4 x 4 sums of the cubic blend, rows, then columns, with the neighbour (kx, ky) read at
+// Tap(kx, ky); also the pixel under the point itself.
+template <typename Tap>
+KW_LANES I CubicSums(const uint8_t* source, const F (&wx)[4], const F (&wy)[4], Tap tap,
+                     F (&sums)[3]) {
     I middle = I{};
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int ky = 0; ky < 4; ++ky) {
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int kx = 0; kx < 4; ++kx) {
-            const I at = (columnInside[kx] & rowInside[ky]) ? rows[ky] + columns[kx] : centre;
-            const I pixels = Gather(source, at);
+            const I pixels = Gather(source, tap(kx, ky));
             if (kx == 1 && ky == 1) {
                 middle = pixels;
             }
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int c = 0; c < 3; ++c) {
                 sums[c] += Channel(pixels, c) * wx[kx] * wy[ky];
             }
         }
     }
+    return middle;
+}
+
+// As SampleBicubic: 4 x 4 neighbours, one outside the picture replaced by the pixel the point
+// truncates to. Lanes whose neighbours all lie inside skip the replacing.
+KW_LANES I BlendCubic(const uint8_t* source, int width, int height, const Linear& l,
+                      const F (&wx)[4], const F (&wy)[4]) {
+    const I centre = l.y0 * width + l.x0;
+    const I inner = (l.x0 >= 1) & (l.x0 + 2 < width) & (l.y0 >= 1) & (l.y0 + 2 < height);
+    F sums[3] = {F{}, F{}, F{}};
+    I middle;
+    if (!Any(~inner)) {
+        middle = CubicSums(
+            source, wx, wy, [&](int kx, int ky) { return centre + ((ky - 1) * width + kx - 1); },
+            sums);
+    } else {
+        I columns[4];
+        I columnInside[4];
+        I rows[4];
+        I rowInside[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            columns[k] = l.x0 + (k - 1);
+            columnInside[k] = (columns[k] >= 0) & (columns[k] < width);
+            const I y = l.y0 + (k - 1);
+            rowInside[k] = (y >= 0) & (y < height);
+            rows[k] = y * width;
+        }
+        middle = CubicSums(
+            source, wx, wy,
+            [&](int kx, int ky) {
+                return (columnInside[kx] & rowInside[ky]) ? rows[ky] + columns[kx] : centre;
+            },
+            sums);
+    }
     I bytes[3];
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int c = 0; c < 3; ++c) {
         bytes[c] = RoundToByte(sums[c]);
     }
@@ -185,7 +205,7 @@ KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
     const I back = I{} + static_cast<int32_t>(p.back);
     F rowWeights[4];
     if constexpr (kSeparable) {
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             rowWeights[k] = Splat(p.rowWeights[4 * static_cast<size_t>(j) + k]);
         }
@@ -204,7 +224,7 @@ KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
                 pixels = BlendLinear(p.source, p.sourceWidth, l);
             } else if constexpr (kSeparable) {
                 F wx[4];
-                #pragma GCC unroll 4
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k) {
                     wx[k] = LoadFloats(p.columnWeights + k * p.columnStride + i);
                 }
@@ -212,7 +232,7 @@ KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
             } else {
                 F wx[4];
                 F wy[4];
-                #pragma GCC unroll 4
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k) {
                     wx[k] = BSpline(static_cast<float>(k - 1) - l.fx);
                     wy[k] = BSpline(l.fy - static_cast<float>(k - 1));
