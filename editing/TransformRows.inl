@@ -132,17 +132,33 @@ KW_LANES F BSpline(F t) {
     return (Cube(t + 2.0f) - 4.0f * Cube(t + 1.0f) + 6.0f * Cube(t) - 4.0f * Cube(t - 1.0f)) / 6.0f;
 }
 
-// The 4 x 4 sums of the cubic blend, rows, then columns, with the neighbour (kx, ky) read at
-// Tap(kx, ky); also the pixel under the point itself.
-template <typename Tap>
-KW_LANES I CubicSums(const uint8_t* source, const F (&wx)[4], const F (&wy)[4], Tap tap,
-                     F (&sums)[3]) {
+// Where the 4 x 4 neighbours of the cubic blend lie: the pixel the point truncates to, and
+// the columns and rows of the neighbours with whether each lies inside the picture.
+struct CubicTaps {
+    I centre;
+    I columns[4];
+    I columnInside[4];
+    I rows[4];
+    I rowInside[4];
+};
+
+// The sums of the cubic blend, over rows, then columns; gives the pixel under the point too.
+// Inner: every neighbour of every lane lies inside the picture, and only the centre is used.
+template <bool kInner>
+KW_LANES I CubicSums(const uint8_t* source, int width, const CubicTaps& t, const F (&wx)[4],
+                     const F (&wy)[4], F (&sums)[3]) {
     I middle = I{};
 #pragma GCC unroll 4
     for (int ky = 0; ky < 4; ++ky) {
 #pragma GCC unroll 4
         for (int kx = 0; kx < 4; ++kx) {
-            const I pixels = Gather(source, tap(kx, ky));
+            I at;
+            if constexpr (kInner) {
+                at = t.centre + ((ky - 1) * width + kx - 1);
+            } else {
+                at = (t.columnInside[kx] & t.rowInside[ky]) ? t.rows[ky] + t.columns[kx] : t.centre;
+            }
+            const I pixels = Gather(source, at);
             if (kx == 1 && ky == 1) {
                 middle = pixels;
             }
@@ -156,36 +172,26 @@ KW_LANES I CubicSums(const uint8_t* source, const F (&wx)[4], const F (&wy)[4], 
 }
 
 // As SampleBicubic: 4 x 4 neighbours, one outside the picture replaced by the pixel the point
-// truncates to. Lanes whose neighbours all lie inside skip the replacing.
+// truncates to.
 KW_LANES I BlendCubic(const uint8_t* source, int width, int height, const Linear& l,
                       const F (&wx)[4], const F (&wy)[4]) {
-    const I centre = l.y0 * width + l.x0;
-    const I inner = (l.x0 >= 1) & (l.x0 + 2 < width) & (l.y0 >= 1) & (l.y0 + 2 < height);
+    CubicTaps t;
+    t.centre = l.y0 * width + l.x0;
     F sums[3] = {F{}, F{}, F{}};
     I middle;
+    const I inner = (l.x0 >= 1) & (l.x0 + 2 < width) & (l.y0 >= 1) & (l.y0 + 2 < height);
     if (!Any(~inner)) {
-        middle = CubicSums(
-            source, wx, wy, [&](int kx, int ky) { return centre + ((ky - 1) * width + kx - 1); },
-            sums);
+        middle = CubicSums<true>(source, width, t, wx, wy, sums);
     } else {
-        I columns[4];
-        I columnInside[4];
-        I rows[4];
-        I rowInside[4];
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            columns[k] = l.x0 + (k - 1);
-            columnInside[k] = (columns[k] >= 0) & (columns[k] < width);
+            t.columns[k] = l.x0 + (k - 1);
+            t.columnInside[k] = (t.columns[k] >= 0) & (t.columns[k] < width);
             const I y = l.y0 + (k - 1);
-            rowInside[k] = (y >= 0) & (y < height);
-            rows[k] = y * width;
+            t.rowInside[k] = (y >= 0) & (y < height);
+            t.rows[k] = y * width;
         }
-        middle = CubicSums(
-            source, wx, wy,
-            [&](int kx, int ky) {
-                return (columnInside[kx] & rowInside[ky]) ? rows[ky] + columns[kx] : centre;
-            },
-            sums);
+        middle = CubicSums<false>(source, width, t, wx, wy, sums);
     }
     I bytes[3];
 #pragma GCC unroll 4
