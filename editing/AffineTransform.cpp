@@ -155,6 +155,49 @@ transform::Sampling SamplingOf(Interpolation resample) {
     return transform::Sampling::Bilinear;
 }
 
+// Works out where the output of the matrix lies and hands the prepared plan with the output
+// size to fill(plan, width, height); false when the source is empty or the output would be.
+template <typename Fill>
+bool Transform(const AffineMatrix& matrix, Interpolation resample, uint32_t back,
+               const Bitmap32Source& source, Fill fill) {
+    Geometry g;
+    if (!source.Valid() || !ComputeGeometry(matrix, source.Width(), source.Height(), g)) {
+        return false;
+    }
+    const PointTables tables = MakeTables(g);
+    transform::Plan plan;
+    plan.source = source.Pixels();
+    plan.sourceWidth = source.Width();
+    plan.sourceHeight = source.Height();
+    plan.sampling = SamplingOf(resample);
+    plan.back = back & 0xFFFFFFu;
+    plan.width = g.ow;
+    plan.colU = tables.colU.data();
+    plan.colV = tables.colV.data();
+    plan.rowU = tables.rowU.data();
+    plan.rowV = tables.rowV.data();
+    SeparableWeights weights;
+    if (resample == Interpolation::Bicubic && AllSame(tables.rowU.data(), tables.rowU.size()) &&
+        AllSame(tables.colV.data(), static_cast<size_t>(g.ow))) {
+        weights = MakeSeparableWeights(tables, g.ow, source.Width(), source.Height());
+        plan.columnWeights = weights.columns.data();
+        plan.columnStride = tables.colU.size();
+        plan.rowWeights = weights.rows.data();
+    }
+    fill(plan, g.ow, g.oh);
+    return true;
+}
+
+// Fills rows 0 .. height - 1 of the output, row j (the transform's, bottom-up) at first + j x
+// stride.
+void FillRows(const transform::Plan& plan, uint8_t* first, ptrdiff_t stride, int height,
+              const TaskControl* control, SimdLevel level) {
+    const auto rows =
+        level == SimdLevel::Avx2 ? transform::TransformRowsAvx2 : transform::TransformRowsSse2;
+    ParallelRows(height, control,
+                 [&](int begin, int end) { rows(plan, first, stride, begin, end); });
+}
+
 }  // namespace
 
 AffineTransform::AffineTransform() : transformations_([this] { UpdateMatrix(); }) {}
@@ -197,41 +240,28 @@ bool AffineTransform::Apply(Bitmap32& target, const Bitmap24& source, const Task
 
 bool AffineTransform::Apply(Bitmap32& target, const Bitmap32Source& source,
                             const TaskControl* control, SimdLevel level) const {
-    if (!source.Valid()) {
-        return false;
-    }
-    Geometry g;
-    if (!ComputeGeometry(matrix_, source.Width(), source.Height(), g)) {
-        return false;
-    }
-    const PointTables tables = MakeTables(g);
-    transform::Plan plan;
-    plan.source = source.Pixels();
-    plan.sourceWidth = source.Width();
-    plan.sourceHeight = source.Height();
-    plan.sampling = SamplingOf(resample_);
-    plan.back = backColor_.value_or(0) & 0xFFFFFFu;
-    plan.width = g.ow;
-    plan.colU = tables.colU.data();
-    plan.colV = tables.colV.data();
-    plan.rowU = tables.rowU.data();
-    plan.rowV = tables.rowV.data();
-    SeparableWeights weights;
-    if (resample_ == Interpolation::Bicubic && AllSame(tables.rowU.data(), tables.rowU.size()) &&
-        AllSame(tables.colV.data(), static_cast<size_t>(g.ow))) {
-        weights = MakeSeparableWeights(tables, g.ow, source.Width(), source.Height());
-        plan.columnWeights = weights.columns.data();
-        plan.columnStride = tables.colU.size();
-        plan.rowWeights = weights.rows.data();
-    }
-    const auto rows =
-        level == SimdLevel::Avx2 ? transform::TransformRowsAvx2 : transform::TransformRowsSse2;
-    Bitmap32 result = Bitmap32::ForOverwrite(g.ow, g.oh);
-    ParallelRows(g.oh, control, [&](int begin, int end) {
-        rows(plan, result.Data(), result.Stride(), begin, end);
-    });
-    target = std::move(result);
-    return true;
+    return Transform(matrix_, resample_, backColor_.value_or(0), source,
+                     [&](transform::Plan& plan, int width, int height) {
+                         Bitmap32 result = Bitmap32::ForOverwrite(width, height);
+                         plan.targetBytes = 4;
+                         FillRows(plan, result.Data(), static_cast<ptrdiff_t>(result.Stride()),
+                                  height, control, level);
+                         target = std::move(result);
+                     });
+}
+
+bool AffineTransform::Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control,
+                            SimdLevel level) const {
+    return Transform(matrix_, resample_, backColor_.value_or(0), Bitmap32Source(source),
+                     [&](transform::Plan& plan, int width, int height) {
+                         Bitmap24 result = Bitmap24::ForOverwrite(width, height);
+                         plan.targetBytes = 3;
+                         // The transform's rows run bottom-up; a Bitmap24 holds the top row
+                         // first.
+                         FillRows(plan, result.Row(height - 1),
+                                  -static_cast<ptrdiff_t>(result.Stride()), height, control, level);
+                         target = std::move(result);
+                     });
 }
 
 }  // namespace kw

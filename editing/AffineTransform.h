@@ -42,6 +42,9 @@ public:
                SimdLevel level = BestSimdLevel()) const;
     bool Apply(Bitmap32& target, const Bitmap24& source, const TaskControl* control = nullptr,
                SimdLevel level = BestSimdLevel()) const;
+    // The same straight into a 24-bit picture, without the 32-bit output in between.
+    bool Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control = nullptr,
+               SimdLevel level = BestSimdLevel()) const;
 
 private:
     void UpdateMatrix();

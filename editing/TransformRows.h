@@ -18,8 +18,9 @@ struct Plan {
     int sourceWidth = 0;
     int sourceHeight = 0;
     Sampling sampling = Sampling::Bilinear;
-    uint32_t back = 0;  // the pixel given to points outside the source, fourth byte 0
-    int width = 0;      // of the output
+    uint32_t back = 0;    // the pixel given to points outside the source, fourth byte 0
+    int width = 0;        // of the output
+    int targetBytes = 4;  // per output pixel: 4, or 3 for blue, green and red only
     // Output pixel (i, j) samples the source at (colU[i] + rowU[j], colV[i] + rowV[j]).
     const float* colU = nullptr;
     const float* colV = nullptr;
@@ -32,10 +33,10 @@ struct Plan {
     const float* rowWeights = nullptr;
 };
 
-// Fills the output rows begin .. end - 1 (memory order) of width 4-byte pixels each. Every
-// level gives exactly the bytes of the per-point samplers in Interpolate.h; the fourth byte is
-// the source's for a pixel copied whole, else 0.
-void TransformRowsSse2(const Plan& plan, uint8_t* target, size_t stride, int begin, int end);
-void TransformRowsAvx2(const Plan& plan, uint8_t* target, size_t stride, int begin, int end);
+// Fills the output rows begin .. end - 1 (in the source's memory order) of width pixels each,
+// row j at target + j x stride. Every level gives exactly the bytes of the per-point samplers
+// in Interpolate.h; a fourth byte is the source's for a pixel copied whole, else 0.
+void TransformRowsSse2(const Plan& plan, uint8_t* target, ptrdiff_t stride, int begin, int end);
+void TransformRowsAvx2(const Plan& plan, uint8_t* target, ptrdiff_t stride, int begin, int end);
 
 }  // namespace kw::transform

@@ -3,9 +3,9 @@
 // kStep (the lanes of a vector: 4 or 8), Gather (a vector of 32-bit pixels by index) and Any
 // (whether a lane of a mask is set).
 //
-// One output pixel per lane. Every lane does the float operations of the
-// per-point samplers in Interpolate.h in their order, and both files are built without
-// contraction into fused multiply-adds, so the bytes are the samplers' on every level.
+// One output pixel per lane. Every lane does the float operations of the per-point samplers in
+// Interpolate.h in their order, and both files are built without contraction into fused
+// multiply-adds, so the bytes are the samplers' on every level.
 
 using F = float __attribute__((vector_size(4 * kStep)));
 using I = int32_t __attribute__((vector_size(4 * kStep)));
@@ -201,12 +201,24 @@ KW_LANES I BlendCubic(const uint8_t* source, int width, int height, const Linear
     return ((l.fx == 0.0f) & (l.fy == 0.0f)) ? middle : PackChannels(bytes);
 }
 
+// Four bytes per pixel as they are; three by writing each pixel's four bytes over the next
+// one's place in turn, and only three for the last.
+template <int kBytes>
 KW_LANES void StorePixels(uint8_t* out, I pixels, int count) {
-    __builtin_memcpy(out, &pixels, 4 * static_cast<size_t>(count));
+    if constexpr (kBytes == 4) {
+        __builtin_memcpy(out, &pixels, 4 * static_cast<size_t>(count));
+    } else {
+        int32_t lanes[kStep];
+        __builtin_memcpy(lanes, &pixels, sizeof lanes);
+        for (int k = 0; k + 1 < count; ++k) {
+            __builtin_memcpy(out + 3 * k, &lanes[k], 4);
+        }
+        __builtin_memcpy(out + 3 * (count - 1), &lanes[count - 1], 3);
+    }
 }
 
 // One output row. Separable: the plan holds the cubic weights of the columns and rows.
-template <Sampling kSampling, bool kSeparable>
+template <Sampling kSampling, bool kSeparable, int kBytes>
 KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
     const I back = I{} + static_cast<int32_t>(p.back);
     F rowWeights[4];
@@ -217,6 +229,8 @@ KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
         }
     }
     for (int i = 0; i < p.width; i += kStep) {
+        // A float sum equals the sum of the two floats taken in double and then rounded to a
+        // float, the samplers' point.
         const F u = LoadFloats(p.colU + i) + p.rowU[j];
         const F v = LoadFloats(p.colV + i) + p.rowV[j];
         I inside;
@@ -247,18 +261,23 @@ KW_LANES void Row(const Plan& p, int j, uint8_t* out) {
             }
         }
         const int count = p.width - i < kStep ? p.width - i : kStep;
-        StorePixels(out + 4 * static_cast<size_t>(i), inside ? pixels : back, count);
+        StorePixels<kBytes>(out + kBytes * static_cast<size_t>(i), inside ? pixels : back, count);
     }
 }
 
 template <Sampling kSampling, bool kSeparable>
-KW_LANES void Rows(const Plan& p, uint8_t* target, size_t stride, int begin, int end) {
+KW_LANES void Rows(const Plan& p, uint8_t* target, ptrdiff_t stride, int begin, int end) {
     for (int j = begin; j < end; ++j) {
-        Row<kSampling, kSeparable>(p, j, target + stride * static_cast<size_t>(j));
+        uint8_t* out = target + stride * j;
+        if (p.targetBytes == 3) {
+            Row<kSampling, kSeparable, 3>(p, j, out);
+        } else {
+            Row<kSampling, kSeparable, 4>(p, j, out);
+        }
     }
 }
 
-KW_LANES void AnyRows(const Plan& p, uint8_t* target, size_t stride, int begin, int end) {
+KW_LANES void AnyRows(const Plan& p, uint8_t* target, ptrdiff_t stride, int begin, int end) {
     switch (p.sampling) {
         case Sampling::Nearest:
             return Rows<Sampling::Nearest, false>(p, target, stride, begin, end);

@@ -37,7 +37,7 @@ KW_LANES bool Any(Ints mask) {
 }  // namespace
 
 __attribute__((target("avx2"))) void TransformRowsAvx2(const Plan& plan, uint8_t* target,
-                                                       size_t stride, int begin, int end) {
+                                                       ptrdiff_t stride, int begin, int end) {
     avx2::AnyRows(plan, target, stride, begin, end);
 }
 

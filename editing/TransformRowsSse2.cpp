@@ -39,7 +39,7 @@ KW_LANES bool Any(Ints mask) {
 }  // namespace sse2
 }  // namespace
 
-void TransformRowsSse2(const Plan& plan, uint8_t* target, size_t stride, int begin, int end) {
+void TransformRowsSse2(const Plan& plan, uint8_t* target, ptrdiff_t stride, int begin, int end) {
     sse2::AnyRows(plan, target, stride, begin, end);
 }
 

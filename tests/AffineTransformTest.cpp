@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/TaskControl.h"
@@ -271,7 +272,8 @@ TEST(AffineTransform, EmptyResultsLeaveTheTarget) {
 
 // Every vector level against the plain per-pixel arithmetic: scales (per-axis weights) and
 // any other matrix (per-pixel points), odd sizes that leave partly filled vectors, a back
-// colour, and fourth bytes that only a pixel copied whole passes on.
+// colour, and fourth bytes that only a pixel copied whole passes on. The 24-bit output holds
+// the same colours.
 TEST(AffineTransform, MatchesThePlainArithmetic) {
     struct Step {
         TransformKind kind;
@@ -317,15 +319,22 @@ TEST(AffineTransform, MatchesThePlainArithmetic) {
                 t.SetBackColor(back);
                 for (const Bitmap32& src : sources) {
                     const Bitmap32 expected = plain::Apply(t, src);
+                    const Bitmap32 expected24 = ToBitmap32(ToBitmap24(expected));
+                    const Bitmap24 src24 = ToBitmap24(src);
                     for (const SimdLevel level : levels) {
+                        const std::string what =
+                            t.Transformations()[0].DisplayName() + " resample " +
+                            std::to_string(static_cast<int>(r)) + " source " +
+                            std::to_string(src.Width()) + "x" + std::to_string(src.Height()) +
+                            " level " + std::to_string(static_cast<int>(level)) +
+                            (back ? " with back colour" : "");
                         Bitmap32 actual;
                         EXPECT_EQ(t.Apply(actual, Bitmap32Source(src), &two, level),
                                   !expected.Empty());
-                        EXPECT_TRUE(actual == expected)
-                            << t.Transformations()[0].DisplayName() << " resample "
-                            << static_cast<int>(r) << " source " << src.Width() << "x"
-                            << src.Height() << " level " << static_cast<int>(level)
-                            << (back ? " with back colour" : "");
+                        EXPECT_TRUE(actual == expected) << what;
+                        Bitmap24 actual24;
+                        EXPECT_EQ(t.Apply(actual24, src24, &two, level), !expected.Empty());
+                        EXPECT_TRUE(ToBitmap32(actual24) == expected24) << what << " in 24 bits";
                     }
                 }
             }
