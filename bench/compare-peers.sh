@@ -8,10 +8,12 @@
 # default a fresh folder in /dev/shm or /tmp, removed afterwards), KARDWERK_CLI.
 # Installs imagemagick and libvips-tools from Debian when they are missing (needs root or sudo).
 #
-# Each program reads and writes its own uncompressed format: kardwerk-cli 24-bit BMP, libvips
-# its .v files, ImageMagick BMP. The "read + write" row shows what that costs each of them;
-# the last column gives, for operations that keep the size, libvips' time for the operation
-# alone against ours (each total less the program's own read + write).
+# kardwerk-cli reads and writes 24-bit BMP and ImageMagick BMP; libvips is timed twice, on its
+# own .v files and on binary PPM made from the same picture, which it reads and writes
+# natively like a user's file. The "read + write" rows show what that costs each of them;
+# "op alone" gives, for operations that keep the size, libvips' time for the operation on .v
+# files alone against ours (each total less the program's own read + write). The last columns
+# give the peak memory (maximum resident set, from /usr/bin/time) of ours and of libvips.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,6 +33,7 @@ install_peers() {
     command -v vips > /dev/null || missing+=(libvips-tools)
     command -v convert-im6.q16 > /dev/null || command -v convert > /dev/null ||
         missing+=(imagemagick)
+    [ -x /usr/bin/time ] || missing+=(time)
     [ ${#missing[@]} -eq 0 ] && return
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -57,22 +60,27 @@ make_picture() {
     [ -f "$work/$name.bmp" ] && return
     "$im" -seed 7 -size "${w}x${h}" plasma:fractal -blur 0x1 -attenuate 0.25 +noise Gaussian \
         -depth 8 -type TrueColor "BMP3:$work/$name.bmp"
-    vips copy "$work/$name.bmp" "$work/$name.v" 2> /dev/null ||
-        { "$im" "$work/$name.bmp" -depth 8 "$work/$name.ppm" && vips copy "$work/$name.ppm" "$work/$name.v"; }
+    "$im" "$work/$name.bmp" -depth 8 "PPM:$work/$name.ppm"
+    vips copy "$work/$name.ppm" "$work/$name.v"
 }
 
-# Best wall time in seconds of the command over $runs runs (a single run when it is slow).
+# Best wall time in seconds of the command over $runs runs (a single run when it is slow) and
+# the peak memory in MB of that run, as "seconds megabytes".
 best_time() {
-    local best="" t start end
+    local best="" memory="" t start end
     for ((i = 0; i < runs; i++)); do
         start=$(date +%s%N)
-        "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; echo "nan"; return; }
+        /usr/bin/time -f %M -o "$work/rss" "$@" > /dev/null 2>&1 ||
+            { echo "failed: $*" >&2; echo "nan nan"; return; }
         end=$(date +%s%N)
         t=$(((end - start) / 1000000))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then
+            best=$t
+            memory=$(tail -n 1 "$work/rss")
+        fi
         [ "$t" -gt 5000 ] && break
     done
-    awk -v ms="$best" 'BEGIN { printf "%.3f", ms / 1000 }'
+    awk -v ms="$best" -v kb="$memory" 'BEGIN { printf "%.3f %.0f", ms / 1000, kb / 1024 }'
 }
 
 # The kernel of a filter as a matrix file for vips and a kernel string for ImageMagick.
@@ -86,28 +94,32 @@ kernel_files() {
 }
 
 declare -A io
-# row LABEL PICTURE OURS VIPS MAGICK: PICTURE names the read + write times to take off for the
-# last column, or is "-" when the output differs in size from the input.
+# row LABEL PICTURE OURS VIPS VIPS_PPM MAGICK, each run as "seconds megabytes": PICTURE names
+# the read + write times to take off for "op alone", or is "-" when the output differs in size
+# from the input.
 row() {
-    local label=$1 pic=$2 ours=$3 vips=$4 magick=$5
+    local label=$1 pic=$2 ours=$3 vips=$4 ppm=$5 magick=$6
     local io_o=-1 io_v=-1
-    if [ "$pic" != "-" ]; then io_o=${io[$pic,ours]}; io_v=${io[$pic,vips]}; fi
-    awk -v l="$label" -v o="$ours" -v v="$vips" -v m="$magick" \
+    if [ "$pic" != "-" ]; then io_o=${io[$pic,ours]% *}; io_v=${io[$pic,vips]% *}; fi
+    awk -v l="$label" -v ours="$ours" -v vips="$vips" -v ppm="$ppm" -v magick="$magick" \
         -v io_o="$io_o" -v io_v="$io_v" 'BEGIN {
-        if (o + 0 <= 0) { printf "%-44s failed\n", l; exit }
-        alone = (io_o >= 0 && o - io_o > 0.001 && v - io_v > 0) ? sprintf("%.2f", (v - io_v) / (o - io_o)) : "-"
-        printf "%-44s %8.3f %8.3f %8.3f %9.2f %9.2f %9s\n", l, o, v, m, v / o, m / o, alone
+        split(ours, o, " "); split(vips, v, " "); split(ppm, p, " "); split(magick, m, " ")
+        if (o[1] + 0 <= 0) { printf "%-42s failed\n", l; exit }
+        alone = (io_o >= 0 && o[1] - io_o > 0.001 && v[1] - io_v > 0) ? sprintf("%.2f", (v[1] - io_v) / (o[1] - io_o)) : "-"
+        printf "%-42s %7.3f %7.3f %7.3f %7.3f %7.2f %7.2f %7.2f %6s %6s %6s %6s\n", l, o[1], v[1], p[1], m[1],
+            v[1] / o[1], p[1] / o[1], m[1] / o[1], alone, o[2], v[2], p[2]
     }'
 }
 
 measure_io() {
-    local pic=$1
+    local pic=$1 size=$2
     io[$pic,ours]=$(best_time "$cli" adjust "$work/$pic.bmp" -o "$work/out.bmp" --brightness 0 \
         --threads "$threads")
     io[$pic,vips]=$(best_time vips copy "$work/$pic.v" "$work/out.v")
+    io[$pic,ppm]=$(best_time vips copy "$work/$pic.ppm" "$work/out.ppm")
     io[$pic,magick]=$(best_time "$im" "$work/$pic.bmp" "BMP3:$work/out-im.bmp")
-    row "read + write $pic (no operation)" - "${io[$pic,ours]}" "${io[$pic,vips]}" \
-        "${io[$pic,magick]}"
+    row "read + write $size (no operation)" - "${io[$pic,ours]}" "${io[$pic,vips]}" \
+        "${io[$pic,ppm]}" "${io[$pic,magick]}"
 }
 
 echo "Generating pictures in $work ..." >&2
@@ -118,9 +130,14 @@ make_picture 1000 750 p1000
 kernel_files gaussian-blur --radius 5
 kernel_files blur
 
-echo "kardwerk-cli: $cli; threads: $threads; best of $runs runs; times in seconds"
-printf "%-44s %8s %8s %8s %9s %9s %9s\n" case ours vips magick vips/ours magick/ours "op alone"
-for pic in p6000 p4000 p2000 p1000; do measure_io "$pic"; done
+echo "kardwerk-cli: $cli; threads: $threads; best of $runs runs; times in seconds, peak memory in MB"
+echo "ours: BMP; vips .v: libvips on its own files; vips ppm: libvips on PPM; magick: BMP"
+printf "%-42s %7s %7s %7s %7s %7s %7s %7s %6s %6s %6s %6s\n" case ours "vips .v" "vips ppm" magick \
+    v/ours ppm/ours im/ours "op alone" "MB ours" "MB .v" "MB ppm"
+measure_io p6000 6000x4000
+measure_io p4000 4000x3000
+measure_io p2000 2000x1500
+measure_io p1000 1000x750
 
 has_resize=1
 "$cli" resize --help > /dev/null 2>&1 || has_resize=0
@@ -131,6 +148,7 @@ resize_case() {
         "$(best_time "$cli" resize "$work/$pic.bmp" -o "$work/out.bmp" --width "$w" --height "$h" \
             --method "$method" --threads "$threads")" \
         "$(best_time vips resize "$work/$pic.v" "$work/out.v" "$scale" --kernel "$vkernel")" \
+        "$(best_time vips resize "$work/$pic.ppm" "$work/out.ppm" "$scale" --kernel "$vkernel")" \
         "$(best_time "$im" "$work/$pic.bmp" -filter "$imfilter" -resize "${w}x${h}!" \
             "BMP3:$work/out-im.bmp")"
 }
@@ -141,6 +159,8 @@ transform_case() {
         "$(best_time "$cli" resize "$work/p2000.bmp" -o "$work/out.bmp" --width 3000 \
             --height 2250 --method "$method" --threads "$threads")" \
         "$(best_time vips affine "$work/p2000.v" "$work/out.v" "1.5 0 0 1.5" \
+            --interpolate "$interpolate")" \
+        "$(best_time vips affine "$work/p2000.ppm" "$work/out.ppm" "1.5 0 0 1.5" \
             --interpolate "$interpolate")" \
         "$(best_time "$im" "$work/p2000.bmp" -interpolate "$interpolate" \
             -interpolative-resize '3000x2250!' "BMP3:$work/out-im.bmp")"
@@ -164,6 +184,8 @@ filter_case() {
             --threads "$threads")" \
         "$(best_time vips conv "$work/p4000.v" "$work/out.v" "$work/$name.mat" \
             --precision integer)" \
+        "$(best_time vips conv "$work/p4000.ppm" "$work/out.ppm" "$work/$name.mat" \
+            --precision integer)" \
         "$(best_time "$im" "$work/p4000.bmp" -define 'convolve:scale=!' \
             -morphology Convolve "$(cat "$work/$name.im")" "BMP3:$work/out-im.bmp")"
 }
@@ -176,4 +198,5 @@ row "brightness/contrast 6000x4000" p6000 \
     "$(best_time "$cli" adjust "$work/p6000.bmp" -o "$work/out.bmp" --brightness 20 \
         --contrast 30 --threads "$threads")" \
     "$(best_time vips linear "$work/p6000.v" "$work/out.v" 1.3 20 --uchar)" \
+    "$(best_time vips linear "$work/p6000.ppm" "$work/out.ppm" 1.3 20 --uchar)" \
     "$(best_time "$im" "$work/p6000.bmp" -brightness-contrast 10x30 "BMP3:$work/out-im.bmp")"

@@ -9,6 +9,7 @@
 #include "base/Error.h"
 #include "base/TaskControl.h"
 #include "editing/Interpolate.h"
+#include "editing/TransformRows.h"
 
 namespace kw {
 namespace {
@@ -69,17 +70,25 @@ bool ComputeGeometry(const AffineMatrix& m, int w, int h, Geometry& g) {
 }
 
 // The source point of every output pixel is colU[i] + rowU[j], colV[i] + rowV[j]: products per
-// column, sums per row, each stored as a float.
+// column, sums per row, each stored as a float. The column tables are padded with zeros to
+// whole groups of lanes.
 struct PointTables {
     std::vector<float> colU, colV, rowU, rowV;
 };
 
+size_t PaddedWidth(int width) {
+    return (static_cast<size_t>(width) + transform::kLanes - 1) / transform::kLanes *
+           transform::kLanes;
+}
+
 PointTables MakeTables(const Geometry& g) {
     PointTables t;
+    t.colU.resize(PaddedWidth(g.ow));
+    t.colV.resize(PaddedWidth(g.ow));
     for (int i = 0; i < g.ow; ++i) {
         const float di = static_cast<float>(i) - g.cx;
-        t.colU.push_back(di * g.n.m11);
-        t.colV.push_back(di * g.n.m12);
+        t.colU[i] = di * g.n.m11;
+        t.colV[i] = di * g.n.m12;
     }
     for (int j = 0; j < g.oh; ++j) {
         const double dj = static_cast<double>(static_cast<float>(j) - g.cy);
@@ -89,141 +98,105 @@ PointTables MakeTables(const Geometry& g) {
     return t;
 }
 
+// The sum of two floats taken in double and stored as a float, as the samplers' points are;
+// the vector rows add in float, which gives the same sum for every pair of floats.
 float PointSum(float a, float b) {
     return static_cast<float>(static_cast<double>(a) + static_cast<double>(b));
 }
 
-bool AllSame(const std::vector<float>& values) {
-    return std::all_of(values.begin(), values.end(),
-                       [&](float v) { return std::memcmp(&v, &values.front(), sizeof v) == 0; });
+bool AllSame(const float* values, size_t count) {
+    return std::all_of(values, values + count,
+                       [&](float v) { return std::memcmp(&v, values, sizeof v) == 0; });
 }
 
-using Sampler = bool (*)(const uint8_t*, int, int, float, float, uint8_t*);
-
-Sampler SamplerOf(Interpolation resample) {
-    switch (resample) {
-        case Interpolation::NearestNeighbor:
-            return SampleNearest;
-        case Interpolation::Bilinear:
-            return SampleBilinear;
-        case Interpolation::Bicubic:
-            return SampleBicubic;
+// The cubic weights along one axis at point x: R(k - f) across, R(f - k) down (the float
+// arithmetic of R is not symmetric, so the two forms stay apart). A point outside keeps
+// zeros: its pixel gets the back colour.
+void AxisWeights(float x, int size, bool across, float* weights, size_t step) {
+    SampleAxis axis;
+    if (!LocateLinear(x, size, axis)) {
+        return;
     }
-    return SampleBilinear;
-}
-
-// Any matrix: every output pixel maps to its own point.
-void TransformAnyRows(const Bitmap32Source& src, Bitmap32& out, const PointTables& t,
-                      Sampler sample, const uint8_t* back, int begin, int end) {
-    for (int j = begin; j < end; ++j) {
-        uint8_t* row = out.Row(j);
-        for (int i = 0; i < out.Width(); ++i) {
-            uint8_t* px = row + 4 * static_cast<size_t>(i);
-            if (!sample(src.Pixels(), src.Width(), src.Height(), PointSum(t.colU[i], t.rowU[j]),
-                        PointSum(t.colV[i], t.rowV[j]), px)) {
-                std::memcpy(px, back, 4);
-            }
-        }
+    for (int k = 0; k < 4; ++k) {
+        weights[k * step] =
+            across ? CubicBSpline(float(k - 1) - axis.f) : CubicBSpline(axis.f - float(k - 1));
     }
 }
 
 // Without rotation or skew the source x depends on the output column only and the source y on
-// the output row only, so where a point falls and its weights are worked out once per column
-// and once per row; each pixel then does only the blending.
-class SeparableTransform {
-public:
-    SeparableTransform(const Bitmap32Source& src, const PointTables& t, Interpolation resample)
-        : src_(src), resample_(resample) {
-        for (size_t i = 0; i < t.colU.size(); ++i) {
-            columns_.push_back(MakeAxis(PointSum(t.colU[i], t.rowU[0]), src.Width(), true));
-        }
-        for (size_t j = 0; j < t.rowV.size(); ++j) {
-            rows_.push_back(MakeAxis(PointSum(t.colV[0], t.rowV[j]), src.Height(), false));
-        }
-    }
-
-    void Rows(Bitmap32& out, const uint8_t* back, int begin, int end) const {
-        for (int j = begin; j < end; ++j) {
-            uint8_t* row = out.Row(j);
-            const Axis& ay = rows_[static_cast<size_t>(j)];
-            for (int i = 0; i < out.Width(); ++i) {
-                const Axis& ax = columns_[static_cast<size_t>(i)];
-                uint8_t* px = row + 4 * static_cast<size_t>(i);
-                if (!ax.inside || !ay.inside) {
-                    std::memcpy(px, back, 4);
-                } else if (resample_ == Interpolation::NearestNeighbor) {
-                    std::memcpy(px, Pixel(ax.nearest, ay.nearest), 4);
-                } else if (resample_ == Interpolation::Bilinear) {
-                    BlendBilinear(Pixel(ax.linear.i0, ay.linear.i0),
-                                  Pixel(ax.linear.i1, ay.linear.i0),
-                                  Pixel(ax.linear.i0, ay.linear.i1),
-                                  Pixel(ax.linear.i1, ay.linear.i1), ax.linear.f, ay.linear.f, px);
-                } else {
-                    Bicubic(ax, ay, px);
-                }
-            }
-        }
-    }
-
-private:
-    // Along one axis: inside or not, the pixel for nearest sampling, the pixels and fraction of
-    // the blends, and the four cubic weights with their pixels (-1: outside the picture).
-    struct Axis {
-        bool inside = false;
-        int nearest = 0;
-        SampleAxis linear;
-        float w[4] = {};
-        int p[4] = {};
-    };
-
-    // The cubic weights are R(k - fx) across and R(fy - k) down; the float arithmetic of R is
-    // not symmetric, so the two forms stay apart.
-    Axis MakeAxis(float x, int size, bool across) const {
-        Axis a;
-        if (resample_ == Interpolation::NearestNeighbor) {
-            a.inside = LocateNearest(x, size, a.nearest);
-            return a;
-        }
-        a.inside = LocateLinear(x, size, a.linear);
-        for (int k = 0; k < 4; ++k) {
-            const int p = a.linear.i0 + k - 1;
-            a.p[k] = p >= 0 && p < size ? p : -1;
-            a.w[k] = across ? CubicBSpline(float(k - 1) - a.linear.f)
-                            : CubicBSpline(a.linear.f - float(k - 1));
-        }
-        return a;
-    }
-
-    const uint8_t* Pixel(int x, int y) const { return PixelAt(src_.Pixels(), src_.Width(), x, y); }
-
-    void Bicubic(const Axis& ax, const Axis& ay, uint8_t* out) const {
-        using v4f = float __attribute__((vector_size(16)));
-        using v4b = uint8_t __attribute__((vector_size(4)));
-        const uint8_t* centre = Pixel(ax.linear.i0, ay.linear.i0);
-        if (ax.linear.f == 0.0f && ay.linear.f == 0.0f) {
-            std::memcpy(out, centre, 4);
-            return;
-        }
-        // One lane per channel: each lane does the scalar sum's operations in its order.
-        v4f sum = {};
-        for (int ky = 0; ky < 4; ++ky) {
-            for (int kx = 0; kx < 4; ++kx) {
-                const bool inside = ax.p[kx] >= 0 && ay.p[ky] >= 0;
-                v4b bytes;
-                std::memcpy(&bytes, inside ? Pixel(ax.p[kx], ay.p[ky]) : centre, 4);
-                sum += __builtin_convertvector(bytes, v4f) * ax.w[kx] * ay.w[ky];
-            }
-        }
-        for (int c = 0; c < 3; ++c) {
-            out[c] = RoundChannel(sum[c]);
-        }
-    }
-
-    const Bitmap32Source& src_;
-    Interpolation resample_;
-    std::vector<Axis> columns_;
-    std::vector<Axis> rows_;
+// the output row only, so the cubic weights are worked out once per column and once per row.
+struct SeparableWeights {
+    std::vector<float> columns, rows;
 };
+
+SeparableWeights MakeSeparableWeights(const PointTables& t, int ow, int sw, int sh) {
+    SeparableWeights w;
+    const size_t stride = t.colU.size();
+    w.columns.resize(4 * stride);
+    w.rows.resize(4 * t.rowV.size());
+    for (int i = 0; i < ow; ++i) {
+        AxisWeights(PointSum(t.colU[i], t.rowU[0]), sw, true, &w.columns[i], stride);
+    }
+    for (size_t j = 0; j < t.rowV.size(); ++j) {
+        AxisWeights(PointSum(t.colV[0], t.rowV[j]), sh, false, &w.rows[4 * j], 1);
+    }
+    return w;
+}
+
+transform::Sampling SamplingOf(Interpolation resample) {
+    switch (resample) {
+        case Interpolation::NearestNeighbor:
+            return transform::Sampling::Nearest;
+        case Interpolation::Bilinear:
+            return transform::Sampling::Bilinear;
+        case Interpolation::Bicubic:
+            return transform::Sampling::Bicubic;
+    }
+    return transform::Sampling::Bilinear;
+}
+
+// Works out where the output of the matrix lies and hands the prepared plan with the output
+// size to fill(plan, width, height); false when the source is empty or the output would be.
+template <typename Fill>
+bool Transform(const AffineMatrix& matrix, Interpolation resample, uint32_t back,
+               const Bitmap32Source& source, Fill fill) {
+    Geometry g;
+    if (!source.Valid() || !ComputeGeometry(matrix, source.Width(), source.Height(), g)) {
+        return false;
+    }
+    const PointTables tables = MakeTables(g);
+    transform::Plan plan;
+    plan.source = source.Pixels();
+    plan.sourceWidth = source.Width();
+    plan.sourceHeight = source.Height();
+    plan.sampling = SamplingOf(resample);
+    plan.back = back & 0xFFFFFFu;
+    plan.width = g.ow;
+    plan.colU = tables.colU.data();
+    plan.colV = tables.colV.data();
+    plan.rowU = tables.rowU.data();
+    plan.rowV = tables.rowV.data();
+    SeparableWeights weights;
+    if (resample == Interpolation::Bicubic && AllSame(tables.rowU.data(), tables.rowU.size()) &&
+        AllSame(tables.colV.data(), static_cast<size_t>(g.ow))) {
+        weights = MakeSeparableWeights(tables, g.ow, source.Width(), source.Height());
+        plan.columnWeights = weights.columns.data();
+        plan.columnStride = tables.colU.size();
+        plan.rowWeights = weights.rows.data();
+    }
+    fill(plan, g.ow, g.oh);
+    return true;
+}
+
+// Fills rows 0 .. height - 1 of the output, row j (the transform's, bottom-up) at first + j x
+// stride.
+void FillRows(const transform::Plan& plan, uint8_t* first, ptrdiff_t stride, int height,
+              const TaskControl* control, SimdLevel level) {
+    const auto rows =
+        level == SimdLevel::Avx2 ? transform::TransformRowsAvx2 : transform::TransformRowsSse2;
+    ParallelRows(height, control,
+                 [&](int begin, int end) { rows(plan, first, stride, begin, end); });
+}
 
 }  // namespace
 
@@ -260,37 +233,35 @@ void AffineTransform::Assign(const AffineTransform& source) {
     EndUpdate();
 }
 
-bool AffineTransform::Apply(Bitmap32& target, const Bitmap24& source,
-                            const TaskControl* control) const {
-    return Apply(target, Bitmap32Source(source), control);
+bool AffineTransform::Apply(Bitmap32& target, const Bitmap24& source, const TaskControl* control,
+                            SimdLevel level) const {
+    return Apply(target, Bitmap32Source(source), control, level);
 }
 
 bool AffineTransform::Apply(Bitmap32& target, const Bitmap32Source& source,
-                            const TaskControl* control) const {
-    if (!source.Valid()) {
-        return false;
-    }
-    Geometry g;
-    if (!ComputeGeometry(matrix_, source.Width(), source.Height(), g)) {
-        return false;
-    }
-    const uint32_t rgb = backColor_.value_or(0);
-    const uint8_t back[4] = {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
-                             static_cast<uint8_t>(rgb >> 16), 0};
-    Bitmap32 result(g.ow, g.oh);
-    const PointTables tables = MakeTables(g);
-    if (AllSame(tables.rowU) && AllSame(tables.colV)) {
-        const SeparableTransform transform(source, tables, resample_);
-        ParallelRows(g.oh, control,
-                     [&](int begin, int end) { transform.Rows(result, back, begin, end); });
-    } else {
-        const Sampler sample = SamplerOf(resample_);
-        ParallelRows(g.oh, control, [&](int begin, int end) {
-            TransformAnyRows(source, result, tables, sample, back, begin, end);
-        });
-    }
-    target = std::move(result);
-    return true;
+                            const TaskControl* control, SimdLevel level) const {
+    return Transform(matrix_, resample_, backColor_.value_or(0), source,
+                     [&](transform::Plan& plan, int width, int height) {
+                         Bitmap32 result = Bitmap32::ForOverwrite(width, height);
+                         plan.targetBytes = 4;
+                         FillRows(plan, result.Data(), static_cast<ptrdiff_t>(result.Stride()),
+                                  height, control, level);
+                         target = std::move(result);
+                     });
+}
+
+bool AffineTransform::Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control,
+                            SimdLevel level) const {
+    return Transform(matrix_, resample_, backColor_.value_or(0), Bitmap32Source(source),
+                     [&](transform::Plan& plan, int width, int height) {
+                         Bitmap24 result = Bitmap24::ForOverwrite(width, height);
+                         plan.targetBytes = 3;
+                         // The transform's rows run bottom-up; a Bitmap24 holds the top row
+                         // first.
+                         FillRows(plan, result.Row(height - 1),
+                                  -static_cast<ptrdiff_t>(result.Stride()), height, control, level);
+                         target = std::move(result);
+                     });
 }
 
 }  // namespace kw

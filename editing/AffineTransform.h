@@ -5,6 +5,7 @@
 
 #include "base/Bitmap24.h"
 #include "editing/Bitmap32.h"
+#include "editing/ConvolveKernel.h"
 #include "editing/PictureProcess.h"
 #include "editing/TransformSteps.h"
 
@@ -36,10 +37,14 @@ public:
 
     // Sizes the target to the transformed bounds and fills it; false (target untouched) when
     // the source is empty or the output would be. Cancelled leaves the target untouched too.
-    bool Apply(Bitmap32& target, const Bitmap32Source& source,
-               const TaskControl* control = nullptr) const;
-    bool Apply(Bitmap32& target, const Bitmap24& source,
-               const TaskControl* control = nullptr) const;
+    // Every vector level gives the same bytes.
+    bool Apply(Bitmap32& target, const Bitmap32Source& source, const TaskControl* control = nullptr,
+               SimdLevel level = BestSimdLevel()) const;
+    bool Apply(Bitmap32& target, const Bitmap24& source, const TaskControl* control = nullptr,
+               SimdLevel level = BestSimdLevel()) const;
+    // The same straight into a 24-bit picture, without the 32-bit output in between.
+    bool Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control = nullptr,
+               SimdLevel level = BestSimdLevel()) const;
 
 private:
     void UpdateMatrix();

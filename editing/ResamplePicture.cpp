@@ -46,12 +46,12 @@ Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, Interpol
     step.SetKind(TransformKind::Scale);
     step.SetX(static_cast<float>(double(width) / picture.Width() * 100.0));
     step.SetY(static_cast<float>(double(height) / picture.Height() * 100.0));
-    Bitmap32 result;
+    Bitmap24 result;
     if (!transform.Apply(result, picture, control)) {
         throw Error("Не удалось изменить размер изображения до " + std::to_string(width) + " x " +
                     std::to_string(height));
     }
-    return ToBitmap24(result, control);
+    return result;
 }
 
 }  // namespace

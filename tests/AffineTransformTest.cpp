@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/TaskControl.h"
 #include "editing/Interpolate.h"
+#include "tests/FilterReference.h"
 #include "tests/ResampleReference.h"
 
 namespace kw {
@@ -84,6 +88,7 @@ bool Nearest(const Bitmap32& s, float x, float y, uint8_t* out) {
 }
 
 Bitmap32 Apply(const AffineTransform& t, const Bitmap32& s) {
+    const uint32_t back = t.BackColor().value_or(0) & 0xFFFFFF;
     const AffineMatrix m = t.Matrix();
     const double W = s.Width(), H = s.Height();
     const double xs[4] = {0, W, W, 0}, ys[4] = {0, 0, H, H};
@@ -93,6 +98,9 @@ Bitmap32 Apply(const AffineTransform& t, const Bitmap32& s) {
         const double y = std::nearbyint(xs[k] * m.m12 + ys[k] * m.m22 + m.dy);
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    if (maxX == minX || maxY == minY) {
+        return Bitmap32();
     }
     Bitmap32 out(int(maxX - minX), int(maxY - minY));
     const float cx = float(maxX - minX) / 2 - (maxX == 0 ? 1 : 0);
@@ -113,7 +121,7 @@ Bitmap32 Apply(const AffineTransform& t, const Bitmap32& s) {
                                     ? Nearest(s, u, v, px)
                                     : Bilinear(s, u, v, px, t.Resample() == Interpolation::Bicubic);
             if (!inside) {
-                std::memset(px, 0, 4);
+                std::memcpy(px, &back, 4);
             }
         }
     }
@@ -262,8 +270,10 @@ TEST(AffineTransform, EmptyResultsLeaveTheTarget) {
     EXPECT_EQ(target.Width(), 2);
 }
 
-// The fast paths (per-axis tables for scales, per-pixel points otherwise) against the plain
-// per-pixel arithmetic on odd sizes.
+// Every vector level against the plain per-pixel arithmetic: scales (per-axis weights) and
+// any other matrix (per-pixel points), odd sizes that leave partly filled vectors, a back
+// colour, and fourth bytes that only a pixel copied whole passes on. The 24-bit output holds
+// the same colours.
 TEST(AffineTransform, MatchesThePlainArithmetic) {
     struct Step {
         TransformKind kind;
@@ -273,15 +283,28 @@ TEST(AffineTransform, MatchesThePlainArithmetic) {
         {{TransformKind::Scale, 153, 171}},
         {{TransformKind::Scale, 37, 61}},
         {{TransformKind::Scale, 102, 102}},
+        {{TransformKind::Scale, 200, 300}},
+        {{TransformKind::Scale, -100, 100}},
+        {{TransformKind::Scale, 150, 150}, {TransformKind::Offset, 0.5f, -0.25f}},
         {{TransformKind::Rotate, 33, 0}},
+        {{TransformKind::Rotate, 90, 0}},
+        {{TransformKind::Rotate, 180, 0}},
+        {{TransformKind::Skew, 0, 25}},
+        {{TransformKind::Rotate, -57, 0}, {TransformKind::Scale, 140, 90}},
         {{TransformKind::Scale, 130, 70},
          {TransformKind::Skew, 20, -10},
          {TransformKind::Offset, 3, -2}},
     };
-    const Bitmap24 src24 = reference::Noise(23, 17, 9);
-    const Bitmap32 src = ToBitmap32(src24);
+    const Bitmap32 sources[] = {test::RandomPicture32(23, 17, 9), test::RandomPicture32(1, 1, 2),
+                                test::RandomPicture32(2, 3, 4), test::RandomPicture32(9, 31, 5)};
+    std::vector<SimdLevel> levels = {SimdLevel::Sse2};
+    if (BestSimdLevel() == SimdLevel::Avx2) {
+        levels.push_back(SimdLevel::Avx2);
+    }
+    TaskControl two;
+    two.Threads = 2;
     for (const auto& steps : transforms) {
-        for (Interpolation r :
+        for (const Interpolation r :
              {Interpolation::NearestNeighbor, Interpolation::Bilinear, Interpolation::Bicubic}) {
             AffineTransform t;
             t.SetResample(r);
@@ -292,14 +315,29 @@ TEST(AffineTransform, MatchesThePlainArithmetic) {
                 step.SetX(s.a);
                 step.SetY(s.b);
             }
-            const Bitmap32 expected = plain::Apply(t, src);
-            TaskControl two;
-            two.Threads = 2;
-            Bitmap32 actual;
-            ASSERT_TRUE(t.Apply(actual, Bitmap32Source(src), &two));
-            EXPECT_TRUE(actual == expected)
-                << static_cast<int>(steps.front().kind) << " " << steps.front().a << " resample "
-                << static_cast<int>(r);
+            for (const std::optional<uint32_t> back : {std::optional<uint32_t>(), {0x00C08040u}}) {
+                t.SetBackColor(back);
+                for (const Bitmap32& src : sources) {
+                    const Bitmap32 expected = plain::Apply(t, src);
+                    const Bitmap32 expected24 = ToBitmap32(ToBitmap24(expected));
+                    const Bitmap24 src24 = ToBitmap24(src);
+                    for (const SimdLevel level : levels) {
+                        const std::string what =
+                            t.Transformations()[0].DisplayName() + " resample " +
+                            std::to_string(static_cast<int>(r)) + " source " +
+                            std::to_string(src.Width()) + "x" + std::to_string(src.Height()) +
+                            " level " + std::to_string(static_cast<int>(level)) +
+                            (back ? " with back colour" : "");
+                        Bitmap32 actual;
+                        EXPECT_EQ(t.Apply(actual, Bitmap32Source(src), &two, level),
+                                  !expected.Empty());
+                        EXPECT_TRUE(actual == expected) << what;
+                        Bitmap24 actual24;
+                        EXPECT_EQ(t.Apply(actual24, src24, &two, level), !expected.Empty());
+                        EXPECT_TRUE(ToBitmap32(actual24) == expected24) << what << " in 24 bits";
+                    }
+                }
+            }
         }
     }
 }
