@@ -52,7 +52,7 @@ Bitmap24 ReadBmpFile(const std::filesystem::path& path) {
 
 void WriteBmpFile(const std::filesystem::path& path, const Bitmap24& bitmap) {
     BmpFileWriter writer(path, bitmap.Width(), bitmap.Height(), bitmap.Format());
-    writer.WriteRows(0, bitmap.Height(), bitmap.Data(), bitmap.Stride());
+    writer.WriteRows(bitmap.Height(), bitmap.Data(), bitmap.Stride());
     writer.Commit();
 }
 

@@ -22,7 +22,12 @@ BmpFileWriter::BmpFileWriter(const std::filesystem::path& path, int width, int h
     file_.WriteAt(0, header_);
 }
 
-void BmpFileWriter::WriteRows(int first, int count, const uint8_t* rows, size_t stride) {
+void BmpFileWriter::WriteRows(int count, const uint8_t* rows, size_t stride) {
+    WriteRowsAt(next_, count, rows, stride);
+    next_ += count;
+}
+
+void BmpFileWriter::WriteRowsAt(int first, int count, const uint8_t* rows, size_t stride) {
     if (count <= 0) {
         return;
     }
@@ -33,8 +38,8 @@ void BmpFileWriter::WriteRows(int first, int count, const uint8_t* rows, size_t 
     }
 }
 
-FileStamp BmpFileWriter::Commit() {
-    return file_.Commit();
+void BmpFileWriter::Commit() {
+    file_.Commit();
 }
 
 // Where the file's run of rows for picture rows first .. first + count - 1 starts: the file
