@@ -206,6 +206,25 @@ TEST_F(PictureCommandBytes, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 7);
 }
 
+// A picture that turns out damaged only after some of the output was written (a JPEG cut
+// short) fails the command and leaves the old output whole.
+TEST_F(PictureCommandBytes, DamageFoundPartWayKeepsTheOldFile) {
+    std::vector<uint8_t> jpeg = ReadFileBytes(dir / "photo.jpg", 1u << 20);
+    jpeg.resize(jpeg.size() * 2 / 3);
+    WriteFileAtomically(dir / "cut.jpg", jpeg);
+    WriteFileAtomically(dir / "old.bmp", std::vector<uint8_t>{'o', 'l', 'd'});
+    for (const char* command :
+         {"adjust --invert", "filter blur", "resize --width 40 --height 40"}) {
+        const std::string line =
+            std::string(command).insert(std::string(command).find(' '), " " + Path("cut.jpg")) +
+            " -o " + Path("old.bmp");
+        SCOPED_TRACE(line);
+        EXPECT_EQ(test::RunCli(line).status, 1);
+        EXPECT_EQ(ReadFileBytes(dir / "old.bmp", 16), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 7);
+}
+
 // The same for the program's own save of a picture, in this process.
 TEST(PictureBytes, AFailedSaveKeepsTheOldFile) {
     const test::TempDir dir;
