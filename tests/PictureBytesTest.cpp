@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +124,34 @@ TEST(PictureBytes, BmpOfEveryDepthReadsAndWritesBackAsBefore) {
             WriteBmpFile(dir / "out.bmp", picture);
             EXPECT_EQ(FileCrc(dir / "out.bmp"), c.fileCrc);
             EXPECT_EQ(EncodeBmp(picture), ReadFileBytes(dir / "out.bmp", 1u << 20));
+        }
+    }
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// The file reader sees only the start of the file and its size before it reads rows; every
+// cut of a file must still be refused with the message decoding the same bytes in memory gives.
+TEST(PictureBytes, ReadingFromTheFileRefusesEveryCutAsDecodingDoes) {
+    const test::TempDir dir;
+    for (const BmpFormat& format : {Format(4), Format(24), Format(16, true, 0xF800, 0x7E0, 0x1F)}) {
+        Bitmap24 picture = Photo(5, 4);
+        picture.SetFormat(format);
+        const std::vector<uint8_t> whole = EncodeBmp(picture);
+        for (size_t size = 2; size < whole.size(); ++size) {
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
+            std::ofstream(dir / "cut.bmp", std::ios::binary)
+                .write(reinterpret_cast<const char*>(cut.data()), static_cast<long>(size));
+            EXPECT_EQ(ErrorOf([&] { ReadPictureFile(dir / "cut.bmp"); }),
+                      ErrorOf([&] { DecodeBmp(cut); }))
+                << format.bitsPerPixel << " bits, " << size << " bytes";
         }
     }
 }
