@@ -128,15 +128,6 @@ TEST(PictureBytes, BmpOfEveryDepthReadsAndWritesBackAsBefore) {
     }
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 // The file reader sees only the start of the file and its size before it reads rows; every
 // cut of a file must still be refused with the message decoding the same bytes in memory gives.
 TEST(PictureBytes, ReadingFromTheFileRefusesEveryCutAsDecodingDoes) {
@@ -149,8 +140,8 @@ TEST(PictureBytes, ReadingFromTheFileRefusesEveryCutAsDecodingDoes) {
             const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(size));
             std::ofstream(dir / "cut.bmp", std::ios::binary)
                 .write(reinterpret_cast<const char*>(cut.data()), static_cast<long>(size));
-            EXPECT_EQ(ErrorOf([&] { ReadPictureFile(dir / "cut.bmp"); }),
-                      ErrorOf([&] { DecodeBmp(cut); }))
+            EXPECT_EQ(test::ErrorOf([&] { ReadPictureFile(dir / "cut.bmp"); }),
+                      test::ErrorOf([&] { DecodeBmp(cut); }))
                 << format.bitsPerPixel << " bits, " << size << " bytes";
         }
     }

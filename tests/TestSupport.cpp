@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/Error.h"
+
 namespace kw::test {
 
 TempDir::TempDir() {
@@ -21,6 +23,15 @@ TempDir::~TempDir() {
 
 std::filesystem::path DataDir() {
     return KARDWERK_TEST_DATA;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 }  // namespace kw::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kw::test {
@@ -21,5 +22,8 @@ private:
 
 // Folder of the committed test fixtures.
 std::filesystem::path DataDir();
+
+// The message of the kw::Error that action throws, or "(no error)".
+std::string ErrorOf(const std::function<void()>& action);
 
 }  // namespace kw::test
