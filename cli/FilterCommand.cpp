@@ -57,6 +57,7 @@ void RunFilterCommand(const FilterOptions& o, const FilterEntry& entry) {
     }
     TaskControl control;
     control.Threads = o.threads;
+    // A filter that needs only the rows around each row goes from file to file by bands.
     if (filter->RowLocal()) {
         const std::unique_ptr<PictureReader> in = OpenPictureReader(o.input);
         const std::unique_ptr<PictureWriter> out =
