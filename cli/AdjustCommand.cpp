@@ -6,7 +6,8 @@
 
 #include "base/TaskControl.h"
 #include "cli/PictureOutput.h"
-#include "codecs/PictureFile.h"
+#include "codecs/PictureReader.h"
+#include "editing/BandStream.h"
 #include "editing/ToneCommands.h"
 
 namespace kw::cli {
@@ -45,24 +46,32 @@ std::vector<ToneStep> StepsInOrder(const CLI::App& cmd) {
     return steps;
 }
 
+// Every step works pixel by pixel, so the picture goes from file to file a band at a time,
+// each row through all the steps while it is in the cache.
 void RunAdjust(const AdjustOptions& o) {
     TaskControl control;
     control.Threads = o.threads;
-    Bitmap24 picture = ReadPictureFile(o.input);
-    for (const ToneStep step : o.steps) {
-        switch (step) {
-            case ToneStep::BrightContrast:
-                picture = BrightContrastPicture(picture, o.brightness, o.contrast, &control);
-                break;
-            case ToneStep::Invert:
-                picture = InvertedPicture(picture, &control);
-                break;
-            case ToneStep::Grayscale:
-                picture = GrayscalePicture(picture, &control);
-                break;
+    const ToneTable table = BrightContrastTable(o.brightness, o.contrast);
+    const std::unique_ptr<PictureReader> in = OpenPictureReader(o.input);
+    const std::unique_ptr<PictureWriter> out =
+        CreateOutputPicture(o.output, in->Width(), in->Height(), o.quality);
+    const auto step = [&](uint8_t* row, int width) {
+        const size_t bytes = static_cast<size_t>(width) * 3;
+        for (const ToneStep s : o.steps) {
+            switch (s) {
+                case ToneStep::BrightContrast:
+                    MapToneBytes(row, row, bytes, table);
+                    break;
+                case ToneStep::Invert:
+                    InvertBytes(row, row, bytes);
+                    break;
+                case ToneStep::Grayscale:
+                    GrayscaleRow(row, width);
+                    break;
+            }
         }
-    }
-    WriteOutputPicture(o.output, picture, o.quality);
+    };
+    StreamRows(*in, *out, step, &control);
 }
 
 }  // namespace

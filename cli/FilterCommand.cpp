@@ -8,6 +8,8 @@
 #include "base/TaskControl.h"
 #include "cli/PictureOutput.h"
 #include "codecs/PictureFile.h"
+#include "codecs/PictureReader.h"
+#include "editing/BandStream.h"
 #include "editing/FilterCommands.h"
 
 namespace kw::cli {
@@ -55,6 +57,14 @@ void RunFilterCommand(const FilterOptions& o, const FilterEntry& entry) {
     }
     TaskControl control;
     control.Threads = o.threads;
+    // A filter that needs only the rows around each row goes from file to file by bands.
+    if (filter->RowLocal()) {
+        const std::unique_ptr<PictureReader> in = OpenPictureReader(o.input);
+        const std::unique_ptr<PictureWriter> out =
+            CreateOutputPicture(o.output, in->Width(), in->Height(), o.quality);
+        StreamConvolution(filter->KernelView(), *in, *out, &control);
+        return;
+    }
     Bitmap24 result;
     if (!filter->Apply(result, ReadPictureFile(o.input), &control)) {
         throw Error("В изображении нет ни одной точки");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "codecs/BmpCodec.h"
-#include "codecs/JpegEncoder.h"
+#include "codecs/BmpFileWriter.h"
+#include "codecs/JpegFileWriter.h"
 
 namespace kw::cli {
 
@@ -18,14 +18,19 @@ PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise)
     return ext == ".bmp" ? PictureKind::Bmp : otherwise;
 }
 
-void WriteOutputPicture(const std::filesystem::path& path, Bitmap24& picture, int quality) {
+std::unique_ptr<PictureWriter> CreateOutputPicture(const std::filesystem::path& path, int width,
+                                                   int height, int quality) {
     if (OutputKind(path, PictureKind::Bmp) == PictureKind::Jpeg) {
-        JpegEncoder writer;
-        SaveJpegFile(writer, picture, "", quality, path, 0);
-    } else {
-        picture.SetFormat({});
-        WriteBmpFile(path, picture);
+        return std::make_unique<JpegFileWriter>(path, width, height, quality);
     }
+    return std::make_unique<BmpFileWriter>(path, width, height, BmpFormat{});
+}
+
+void WriteOutputPicture(const std::filesystem::path& path, const Bitmap24& picture, int quality) {
+    const std::unique_ptr<PictureWriter> writer =
+        CreateOutputPicture(path, picture.Width(), picture.Height(), quality);
+    writer->WriteRows(picture.Height(), picture.Data(), picture.Stride());
+    writer->Commit();
 }
 
 }  // namespace kw::cli

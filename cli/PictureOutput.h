@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "base/Bitmap24.h"
+#include "codecs/PictureWriter.h"
 
 namespace kw::cli {
 
@@ -12,8 +14,12 @@ enum class PictureKind { Jpeg, Bmp };
 // are JPEG, ".bmp" is BMP, anything else is `otherwise`.
 PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise);
 
-// Writes the picture as JPEG of the quality when the name asks for JPEG, else as a 24-bit BMP.
-// The file is replaced only once the new one is complete.
-void WriteOutputPicture(const std::filesystem::path& path, Bitmap24& picture, int quality);
+// A writer of a JPEG of the quality when the name asks for JPEG, else of a 24-bit BMP. The
+// file is replaced only once the new one is complete and committed.
+std::unique_ptr<PictureWriter> CreateOutputPicture(const std::filesystem::path& path, int width,
+                                                   int height, int quality);
+
+// Writes a whole picture through that writer.
+void WriteOutputPicture(const std::filesystem::path& path, const Bitmap24& picture, int quality);
 
 }  // namespace kw::cli

@@ -10,7 +10,7 @@
 #include "base/Error.h"
 #include "base/TaskControl.h"
 #include "cli/PictureOutput.h"
-#include "codecs/PictureFile.h"
+#include "codecs/PictureReader.h"
 #include "editing/PictureHistory.h"
 
 namespace kw::cli {
@@ -59,10 +59,10 @@ ResizeMethod MethodNamed(const std::string& text) {
 
 void RunResize(const ResizeOptions& o) {
     const ResizeMethod method = MethodNamed(o.method);
-    const Bitmap24 picture = ReadPictureFile(o.input);
+    const std::unique_ptr<PictureReader> picture = OpenPictureReader(o.input);
     TaskControl control;
     control.Threads = o.threads;
-    Bitmap24 result = ResamplePicture(picture, o.width, o.height, method, &control);
+    const Bitmap24 result = ResamplePicture(*picture, o.width, o.height, method, &control);
     WriteOutputPicture(o.output, result, o.quality);
 }
 

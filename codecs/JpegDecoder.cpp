@@ -26,8 +26,10 @@ void LimitScans(j_common_ptr common) {
     }
 }
 
+}  // namespace
+
 // The decompressor with its error trap and scan limit, destroyed however decoding ends.
-struct Decompressor {
+struct JpegRowReader::Decompressor {
     Decompressor() {
         cinfo.err = InstallErrorTrap(trap);
         progress.progress_monitor = LimitScans;
@@ -39,7 +41,10 @@ struct Decompressor {
     jpeg_decompress_struct cinfo{};
     JpegErrorTrap trap{};
     jpeg_progress_mgr progress{};
+    JSAMPARRAY inkRows = nullptr;
 };
+
+namespace {
 
 bool IsInk(J_COLOR_SPACE space) {
     return space == JCS_CMYK || space == JCS_YCCK;
@@ -87,29 +92,30 @@ void CmykToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width, bool inverte
     }
 }
 
-// Guarded step: reads every row into the picture, whose size equals the output size.
-void ReadRows(jpeg_decompress_struct& cinfo, Bitmap24& picture) {
-    const bool ink = cinfo.out_color_space == JCS_CMYK;
-    JSAMPARRAY inkRows = nullptr;
-    if (ink) {
-        inkRows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                             cinfo.output_width * 4, kRowsPerCall);
-    }
+// Guarded step: reads count rows, which the picture still has, to rows `stride` bytes apart.
+// inkRows holds kRowsPerCall rows of four samples for a CMYK picture, else it is null.
+void ReadRows(jpeg_decompress_struct& cinfo, JSAMPARRAY inkRows, int count, uint8_t* out,
+              size_t stride) {
     JSAMPROW rows[kRowsPerCall];
-    while (cinfo.output_scanline < cinfo.output_height) {
+    const JDIMENSION start = cinfo.output_scanline;
+    const JDIMENSION last = start + static_cast<JDIMENSION>(count);
+    const auto row = [&](JDIMENSION scanline) { return out + stride * (scanline - start); };
+    while (cinfo.output_scanline < last) {
         const JDIMENSION first = cinfo.output_scanline;
-        const JDIMENSION wanted = std::min(kRowsPerCall, cinfo.output_height - first);
+        const JDIMENSION wanted = std::min(kRowsPerCall, last - first);
         for (JDIMENSION i = 0; i < wanted; ++i) {
-            rows[i] = ink ? inkRows[i] : picture.Row(static_cast<int>(first + i));
+            rows[i] = inkRows != nullptr ? inkRows[i] : row(first + i);
         }
         const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, wanted);
         if (got == 0) {
             return;  // cannot happen with a memory source; never loop on it
         }
-        for (JDIMENSION i = 0; ink && i < got; ++i) {
-            CmykToBgr(inkRows[i], picture.Row(static_cast<int>(first + i)), cinfo.output_width,
-                      cinfo.saw_Adobe_marker);
+        for (JDIMENSION i = 0; inkRows != nullptr && i < got; ++i) {
+            CmykToBgr(inkRows[i], row(first + i), cinfo.output_width, cinfo.saw_Adobe_marker);
         }
+    }
+    if (cinfo.output_scanline == cinfo.output_height) {
+        jpeg_finish_decompress(&cinfo);
     }
 }
 
@@ -147,35 +153,59 @@ bool LooksLikeJpeg(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes, int64_t maxPixels) {
-    Decompressor d;
-    jpeg_decompress_struct& cinfo = d.cinfo;
-    if (!RunGuarded(d.trap, [&] {
+JpegRowReader::JpegRowReader(std::span<const uint8_t> bytes, int64_t maxPixels)
+    : d_(std::make_unique<Decompressor>()) {
+    jpeg_decompress_struct& cinfo = d_->cinfo;
+    if (!RunGuarded(d_->trap, [&] {
             jpeg_create_decompress(&cinfo);
             cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
-            cinfo.progress = &d.progress;
+            cinfo.progress = &d_->progress;
             jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
             jpeg_read_header(&cinfo, TRUE);
             // Grey and RGB pictures are expanded by libjpeg itself; inks we convert.
             cinfo.out_color_space = IsInk(cinfo.jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGR;
             jpeg_calc_output_dimensions(&cinfo);
         })) {
-        ThrowDecodeError(d.trap);
+        ThrowDecodeError(d_->trap);
     }
     CheckSizeLimit(cinfo, maxPixels);
     CheckDataCanHoldScan(cinfo, bytes.size());
-    // Progressive pictures are read whole here, before our picture memory is taken.
-    if (!RunGuarded(d.trap, [&] { jpeg_start_decompress(&cinfo); })) {
-        ThrowDecodeError(d.trap);
-    }
-    Bitmap24 picture = Bitmap24::ForOverwrite(static_cast<int>(cinfo.output_width),
-                                              static_cast<int>(cinfo.output_height));
-    if (!RunGuarded(d.trap, [&] {
-            ReadRows(cinfo, picture);
-            jpeg_finish_decompress(&cinfo);
+    // Progressive pictures are read whole here, before any picture memory is taken.
+    if (!RunGuarded(d_->trap, [&] {
+            jpeg_start_decompress(&cinfo);
+            if (cinfo.out_color_space == JCS_CMYK) {
+                d_->inkRows =
+                    (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               cinfo.output_width * 4, kRowsPerCall);
+            }
         })) {
-        ThrowDecodeError(d.trap);
+        ThrowDecodeError(d_->trap);
     }
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const {
+    return static_cast<int>(d_->cinfo.output_width);
+}
+
+int JpegRowReader::Height() const {
+    return static_cast<int>(d_->cinfo.output_height);
+}
+
+void JpegRowReader::ReadRows(int count, uint8_t* out, size_t stride) {
+    jpeg_decompress_struct& cinfo = d_->cinfo;
+    count = std::min(count, static_cast<int>(cinfo.output_height - cinfo.output_scanline));
+    if (count > 0 &&
+        !RunGuarded(d_->trap, [&] { kw::ReadRows(cinfo, d_->inkRows, count, out, stride); })) {
+        ThrowDecodeError(d_->trap);
+    }
+}
+
+Bitmap24 DecodeJpeg(std::span<const uint8_t> bytes, int64_t maxPixels) {
+    JpegRowReader reader(bytes, maxPixels);
+    Bitmap24 picture = Bitmap24::ForOverwrite(reader.Width(), reader.Height());
+    reader.ReadRows(picture.Height(), picture.Data(), picture.Stride());
     return picture;
 }
 

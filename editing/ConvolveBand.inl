@@ -51,7 +51,7 @@ void FillRing(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, int y, con
     for (int r = first; r <= last; ++r) {
         const int slot = r % p.ringSize;
         if (s.ringRow[slot] != r) {
-            const uint8_t* row = src + r * srcStride;
+            const uint8_t* row = src + (r - p.sourceFirstRow) * srcStride;
             int16_t* out =
                 s.rows + static_cast<size_t>(slot) * 3 * static_cast<size_t>(p.rowLength);
             if (p.sourceBytes == 4) {
@@ -219,7 +219,7 @@ void Band(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, 
             ApplyBig(p, s, ch, y, acc);
             CorrectBorders(p, s, ch, y, acc);
         }
-        uint8_t* row = dst + y * dstStride;
+        uint8_t* row = dst + (y - p.targetFirstRow) * dstStride;
         if (p.divisionMode == 0) {
             PackRow<0>(p, s.acc, row, s.packed);
         } else if (p.divisionMode == 1) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "base/Error.h"
@@ -10,10 +11,8 @@
 #include "editing/ConvolvePlan.h"
 
 namespace kw {
+namespace convolve {
 namespace {
-
-using convolve::Plan;
-using convolve::Scratch;
 
 // A sum of up to 128 source rows of 255 still fits a signed 16-bit lane.
 constexpr int kMaxGroupRows = 128;
@@ -23,6 +22,8 @@ constexpr int kBlock = 32;  // outputs per step of the widest vector code
 int RoundUp(int v, int m) {
     return (v + m - 1) / m * m;
 }
+
+}  // namespace
 
 // The vectors behind a Plan's pointers.
 class PlanStorage {
@@ -152,6 +153,14 @@ private:
     std::vector<uint32_t> prefix_;
 };
 
+}  // namespace convolve
+
+namespace {
+
+using convolve::Plan;
+using convolve::PlanStorage;
+using convolve::Scratch;
+
 // The working memory of one band, owned by the thread that runs it.
 class ScratchStorage {
 public:
@@ -205,21 +214,28 @@ void CheckPixelBytes(int sourceBytes, int targetBytes) {
         }
     }
 }
+
+void CheckDivisor(const IntKernelView& kernel) {
+    if (kernel.divisor == 0) {
+        throw Error("Делитель ядра фильтра равен нулю");
+    }
+}
+
+auto BandFunction(SimdLevel level) {
+    return level == SimdLevel::Avx2 ? convolve::ConvolveBandAvx2 : convolve::ConvolveBandSse2;
+}
 }  // namespace
 
 void ConvolvePixels(const IntKernelView& kernel, ConstPixelSpan source, PixelSpan target, int width,
                     int height, const TaskControl* control, SimdLevel level) {
-    if (kernel.divisor == 0) {
-        throw Error("Делитель ядра фильтра равен нулю");
-    }
+    CheckDivisor(kernel);
     CheckPixelBytes(source.bytesPerPixel, target.bytesPerPixel);
     if (width <= 0 || height <= 0) {
         return;
     }
     const PlanStorage storage(kernel, width, height, source.bytesPerPixel, target.bytesPerPixel);
     const Plan& plan = storage.Get();
-    const auto band =
-        level == SimdLevel::Avx2 ? convolve::ConvolveBandAvx2 : convolve::ConvolveBandSse2;
+    const auto band = BandFunction(level);
     auto body = [&](int begin, int end) {
         const ScratchStorage scratch(plan);
         band(plan, source.data, source.stride, target.data, target.stride, begin, end,
@@ -230,6 +246,42 @@ void ConvolvePixels(const IntKernelView& kernel, ConstPixelSpan source, PixelSpa
     } else {
         body(0, height);
     }
+}
+
+BandConvolution::BandConvolution(const IntKernelView& kernel, int width, int height)
+    : height_(height), level_(BestSimdLevel()) {
+    CheckDivisor(kernel);
+    storage_ = std::make_unique<PlanStorage>(kernel, width, height, 3, 3);
+}
+
+BandConvolution::~BandConvolution() = default;
+
+int BandConvolution::FirstSourceRow(int first) const {
+    return std::max(0, first - std::max(storage_->Get().yTo, 0));
+}
+
+int BandConvolution::EndSourceRow(int end) const {
+    return std::min(height_, end - std::min(storage_->Get().yFrom, 0));
+}
+
+void BandConvolution::Run(const uint8_t* source, int sourceFirst, uint8_t* target, int first,
+                          int end, size_t stride, const TaskControl* control) const {
+    // Memory row m is picture row height - 1 - m, so both bands are walked with a negative
+    // stride from the memory row their first picture row is.
+    Plan plan = storage_->Get();
+    plan.sourceFirstRow = height_ - 1 - sourceFirst;
+    plan.targetFirstRow = height_ - 1 - first;
+    const auto step = -static_cast<ptrdiff_t>(stride);
+    const int memoryBegin = height_ - end;
+    const auto band = BandFunction(level_);
+    // One part per thread, each with its own scratch: a part loads its rows once.
+    const int threads = std::min(ThreadCount(control), end - first);
+    ParallelRows(threads, control, [&](int partBegin, int partEnd) {
+        const ScratchStorage scratch(plan);
+        const int rows = end - first;
+        band(plan, source, step, target, step, memoryBegin + rows * partBegin / threads,
+             memoryBegin + rows * partEnd / threads, scratch.Get());
+    });
 }
 
 }  // namespace kw

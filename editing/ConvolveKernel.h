@@ -2,10 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace kw {
 
 struct TaskControl;
+
+namespace convolve {
+class PlanStorage;
+}
 
 // An integer convolution kernel: width x height weights row by row, the first row being the
 // top row of the neighbourhood as seen in the picture. Its columns cover the horizontal
@@ -52,5 +57,31 @@ void ConvolvePixels(const IntKernelView& kernel, ConstPixelSpan source, PixelSpa
 // Columns and rows beyond the last window take the nearest window's pixel. box >= 1.
 void MosaicPixels(int box, ConstPixelSpan source, PixelSpan target, int width, int height,
                   const TaskControl* control);
+
+// The same convolution of a 3-byte-per-pixel picture of width x height that is read and
+// written a band of rows at a time, top row first: each band of target rows is computed from
+// the source rows around it, with the picture's own borders. Throws kw::Error for a divisor
+// of 0.
+class BandConvolution {
+public:
+    BandConvolution(const IntKernelView& kernel, int width, int height);
+    ~BandConvolution();
+    BandConvolution(const BandConvolution&) = delete;
+    BandConvolution& operator=(const BandConvolution&) = delete;
+
+    // The source rows that target rows first .. end - 1 need: FirstSourceRow(first) up to
+    // EndSourceRow(end), inside the picture.
+    int FirstSourceRow(int first) const;
+    int EndSourceRow(int end) const;
+    // Target rows first .. end - 1 (the band at target) from the source rows from sourceFirst
+    // on (at source); both bands' rows are `stride` bytes apart. Split across the threads.
+    void Run(const uint8_t* source, int sourceFirst, uint8_t* target, int first, int end,
+             size_t stride, const TaskControl* control) const;
+
+private:
+    std::unique_ptr<convolve::PlanStorage> storage_;
+    int height_;
+    SimdLevel level_;
+};
 
 }  // namespace kw

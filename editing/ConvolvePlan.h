@@ -43,6 +43,10 @@ struct Plan {
     int divisionMode = 0;  // 0: divisor 1; 1: in float, exact for |sum| < 2^24; 2: in double
     int sourceBytes = 4;   // per pixel, 3 or 4
     int targetBytes = 4;
+    // The rows that the source and target pointers point at: a band of a picture is then
+    // addressed by the rows' numbers in the whole picture.
+    int sourceFirstRow = 0;
+    int targetFirstRow = 0;
 };
 
 // Working memory of one band of rows.

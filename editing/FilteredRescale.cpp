@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "base/Error.h"
+#include "base/PixelBuffer.h"
 #include "base/TaskControl.h"
+#include "codecs/PictureReader.h"
+#include "editing/BandStream.h"
 #include "editing/RescalePasses.h"
 #include "editing/SimdFloat.h"
 
@@ -83,30 +87,42 @@ int ReflectInto(int j, int size) {
     return std::clamp(j, 0, size - 1);
 }
 
-void HorizontalPass(const Bitmap24& source, Bitmap24& work, const ContributorTable& columns,
-                    const TaskControl* control) {
-    const int blocks = (source.Height() + kBlockRows - 1) / kBlockRows;
-    ParallelRows(blocks, control, [&](int begin, int end) {
-        std::vector<float> block(static_cast<size_t>(source.Width()) * kBlockStride);
-        for (int b = begin; b < end; ++b) {
-            const int first = b * kBlockRows;
-            const int rows = std::min(kBlockRows, source.Height() - first);
-            uint8_t* outRows[kBlockRows];
-            const uint8_t* inRows[kBlockRows];
-            for (int r = 0; r < kBlockRows; ++r) {
-                // Rows beyond the picture repeat its last row; their results are dropped.
-                inRows[r] = source.Row(std::min(first + r, source.Height() - 1));
-                outRows[r] = r < rows ? work.Row(first + r) : nullptr;
+static_assert(kBandRows % kBlockRows == 0, "a block of rows never straddles two bands");
+
+// Hands out the source's rows a band at a time, in order: first .. first + count - 1 at the
+// returned pointer, 3 x width bytes apart.
+using RowBands = std::function<const uint8_t*(int first, int count)>;
+
+void HorizontalPass(int width, int height, int bandRows, const RowBands& bands, Bitmap24& work,
+                    const ContributorTable& columns, const TaskControl* control) {
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int bandFirst = 0; bandFirst < height; bandFirst += bandRows) {
+        const int bandEnd = std::min(height, bandFirst + bandRows);
+        const uint8_t* band = bands(bandFirst, bandEnd - bandFirst);
+        const auto row = [&](int y) { return band + stride * static_cast<size_t>(y - bandFirst); };
+        const int blocks = (bandEnd - bandFirst + kBlockRows - 1) / kBlockRows;
+        ParallelRows(blocks, control, [&](int begin, int end) {
+            std::vector<float> block(static_cast<size_t>(width) * kBlockStride);
+            for (int b = begin; b < end; ++b) {
+                const int first = bandFirst + b * kBlockRows;
+                const int rows = std::min(kBlockRows, height - first);
+                uint8_t* outRows[kBlockRows];
+                const uint8_t* inRows[kBlockRows];
+                for (int r = 0; r < kBlockRows; ++r) {
+                    // Rows beyond the picture repeat its last row; their results are dropped.
+                    inRows[r] = row(std::min(first + r, height - 1));
+                    outRows[r] = r < rows ? work.Row(first + r) : nullptr;
+                }
+                if (HasAvx2()) {
+                    LoadBlockAvx2(inRows, width, block.data());
+                    BlockRowsAvx2(block.data(), columns, work.Width(), outRows, rows);
+                } else {
+                    LoadBlock(inRows, width, block.data());
+                    BlockRows(block.data(), columns, work.Width(), outRows, rows);
+                }
             }
-            if (HasAvx2()) {
-                LoadBlockAvx2(inRows, source.Width(), block.data());
-                BlockRowsAvx2(block.data(), columns, work.Width(), outRows, rows);
-            } else {
-                LoadBlock(inRows, source.Width(), block.data());
-                BlockRows(block.data(), columns, work.Width(), outRows, rows);
-            }
-        }
-    });
+        });
+    }
 }
 
 void VerticalPass(const Bitmap24& work, Bitmap24& target, const ContributorTable& rows,
@@ -167,26 +183,52 @@ ContributorTable ComputeContributors(int srcSize, int dstSize, ResampleFunction 
     return result;
 }
 
+namespace {
+
+// Both passes; the source's rows come from bands.
+Bitmap24 Rescale(int sw, int sh, int bandRows, const RowBands& bands, int dw, int dh,
+                 ResampleFunction kernel, float support, const TaskControl* control) {
+    const ContributorTable columns = ComputeContributors(sw, dw, kernel, support);
+    const ContributorTable rows = ComputeContributors(sh, dh, kernel, support);
+    Bitmap24 work = Bitmap24::ForOverwrite(dw, sh);
+    const TaskControl first = ProgressPart(control, 0, 50);
+    HorizontalPass(sw, sh, bandRows, bands, work, columns, control ? &first : nullptr);
+    Bitmap24 result = Bitmap24::ForOverwrite(dw, dh);
+    const TaskControl second = ProgressPart(control, 50, 100);
+    VerticalPass(work, result, rows, control ? &second : nullptr);
+    return result;
+}
+
+}  // namespace
+
 void FilteredRescale(const Bitmap24& source, Bitmap24& target, ResampleFunction kernel,
                      float support, const TaskControl* control) {
     if (source.Width() < 1 || source.Height() < 1) {
         throw Error("Source bitmap too small");
     }
-    const int dw = target.Width();
-    const int dh = target.Height();
-    if (dw < 1 || dh < 1) {
+    if (target.Width() < 1 || target.Height() < 1) {
         return;
     }
-    const ContributorTable columns = ComputeContributors(source.Width(), dw, kernel, support);
-    const ContributorTable rows = ComputeContributors(source.Height(), dh, kernel, support);
-    Bitmap24 work = Bitmap24::ForOverwrite(dw, source.Height());
-    const TaskControl first = ProgressPart(control, 0, 50);
-    HorizontalPass(source, work, columns, control ? &first : nullptr);
-    Bitmap24 result = Bitmap24::ForOverwrite(dw, dh);
-    const TaskControl second = ProgressPart(control, 50, 100);
-    VerticalPass(work, result, rows, control ? &second : nullptr);
+    // A picture in memory is one band.
+    Bitmap24 result = Rescale(
+        source.Width(), source.Height(), source.Height(),
+        [&](int first, int) { return source.Row(first); }, target.Width(), target.Height(), kernel,
+        support, control);
     result.SetFormat(target.Format());
     target = std::move(result);
+}
+
+Bitmap24 FilteredRescale(PictureReader& source, int width, int height, ResampleFunction kernel,
+                         float support, const TaskControl* control) {
+    const size_t stride = static_cast<size_t>(source.Width()) * 3;
+    PixelBuffer band;
+    band.ResizeForOverwrite(stride * static_cast<size_t>(std::min(kBandRows, source.Height())));
+    const RowBands bands = [&](int, int count) {
+        source.ReadRows(count, band.data(), stride);
+        return static_cast<const uint8_t*>(band.data());
+    };
+    return Rescale(source.Width(), source.Height(), kBandRows, bands, width, height, kernel,
+                   support, control);
 }
 
 }  // namespace kw

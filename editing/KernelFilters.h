@@ -76,6 +76,9 @@ public:
     bool Apply(Bitmap32& target, const Bitmap24& source, const TaskControl* control = nullptr);
     // The same bytes straight into a 24-bit picture, without 32-bit copies.
     bool Apply(Bitmap24& target, const Bitmap24& source, const TaskControl* control = nullptr);
+    // Whether every output row depends only on the rows the kernel reaches, so that the filter
+    // can run on a band of rows at a time with KernelView().
+    virtual bool RowLocal() const { return true; }
 
 protected:
     // A filter that uses only its kernel's size keeps no weights: they would all be zero, and
@@ -134,6 +137,8 @@ public:
     using KernelFilter::Convolve;
     void Convolve(PixelSpan target, ConstPixelSpan source, int width, int height,
                   const TaskControl* control) override;
+    // Its tiles are laid from the bottom row up.
+    bool RowLocal() const override { return false; }
 };
 
 }  // namespace kw

@@ -12,6 +12,7 @@
 namespace kw {
 
 struct TaskControl;
+class PictureReader;
 
 // What changed about the working picture.
 enum class PictureChange {
@@ -102,6 +103,10 @@ private:
 // picture. NearestNeighbor, Bilinear and Bicubic size the result from the transformed corners,
 // which can differ from width x height by rounding.
 Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeMethod method,
+                         const TaskControl* control = nullptr);
+// The same from a picture file: the filtered methods read it a band of rows at a time, the
+// others read it whole first.
+Bitmap24 ResamplePicture(PictureReader& picture, int width, int height, ResizeMethod method,
                          const TaskControl* control = nullptr);
 
 }  // namespace kw

@@ -6,6 +6,8 @@
 
 namespace kw {
 
+class PictureReader;
+
 struct TaskControl;
 
 // A resampling kernel: weight of an input pixel at distance x (in input pixels at scale 1).
@@ -54,5 +56,10 @@ ContributorTable ComputeContributors(int srcSize, int dstSize, ResampleFunction 
 // untouched then.
 void FilteredRescale(const Bitmap24& source, Bitmap24& target, ResampleFunction kernel,
                      float support, const TaskControl* control = nullptr);
+
+// The same bytes from a picture read a band of rows at a time: only the work picture and the
+// result are ever whole in memory.
+Bitmap24 FilteredRescale(PictureReader& source, int width, int height, ResampleFunction kernel,
+                         float support, const TaskControl* control = nullptr);
 
 }  // namespace kw

@@ -4,6 +4,7 @@
 
 #include "base/Error.h"
 #include "base/TaskControl.h"
+#include "codecs/PictureReader.h"
 #include "editing/AffineTransform.h"
 #include "editing/Bitmap32.h"
 #include "editing/PictureHistory.h"
@@ -54,14 +55,11 @@ Bitmap24 TransformScale(const Bitmap24& picture, int width, int height, Interpol
     return result;
 }
 
-}  // namespace
-
-Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeMethod method,
-                         const TaskControl* control) {
+void CheckResample(int sourceWidth, int sourceHeight, int width, int height, ResizeMethod method) {
     if (!ResizeMethodOf(NumberOf(method))) {
         throw Error("Неизвестный способ изменения размера: " + std::to_string(NumberOf(method)));
     }
-    if (picture.Empty()) {
+    if (sourceWidth == 0 || sourceHeight == 0) {
         throw Error("Source bitmap too small");
     }
     if (width < 1 || height < 1) {
@@ -69,6 +67,31 @@ Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeM
                     std::to_string(height));
     }
     CheckPictureSize(width, height);
+}
+
+// Box .. Mitchell: the kernels of the filtered rescale, in the methods' order.
+bool IsFiltered(ResizeMethod method) {
+    return method != ResizeMethod::FastStretch && method != ResizeMethod::NearestNeighbor &&
+           method != ResizeMethod::Bilinear && method != ResizeMethod::Bicubic;
+}
+
+}  // namespace
+
+Bitmap24 ResamplePicture(PictureReader& picture, int width, int height, ResizeMethod method,
+                         const TaskControl* control) {
+    CheckResample(picture.Width(), picture.Height(), width, height, method);
+    if (IsFiltered(method)) {
+        const ResampleKernel& kernel = ResampleKernels[NumberOf(method)];
+        return FilteredRescale(picture, width, height, kernel.Kernel, kernel.Support, control);
+    }
+    Bitmap24 whole = Bitmap24::ForOverwrite(picture.Width(), picture.Height());
+    picture.ReadRows(whole.Height(), whole.Data(), whole.Stride());
+    return ResamplePicture(whole, width, height, method, control);
+}
+
+Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeMethod method,
+                         const TaskControl* control) {
+    CheckResample(picture.Width(), picture.Height(), width, height, method);
     switch (method) {
         case ResizeMethod::FastStretch:
             return FastStretch(picture, width, height, control);
@@ -79,9 +102,8 @@ Bitmap24 ResamplePicture(const Bitmap24& picture, int width, int height, ResizeM
         case ResizeMethod::Bicubic:
             return TransformScale(picture, width, height, Interpolation::Bicubic, control);
         default: {
-            // Box .. Mitchell: the kernels of the filtered rescale, in the methods' order.
             const ResampleKernel& kernel = ResampleKernels[NumberOf(method)];
-            Bitmap24 result(width, height);
+            Bitmap24 result = Bitmap24::ForOverwrite(width, height);
             FilteredRescale(picture, result, kernel.Kernel, kernel.Support, control);
             return result;
         }

@@ -55,7 +55,9 @@ bool HasVbmi() {
     return has;
 }
 
-void MapBytes(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table) {
+}  // namespace
+
+void MapToneBytes(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table) {
     if (HasVbmi()) {
         MapBytesVbmi(src, dst, n, table);
     } else {
@@ -63,7 +65,11 @@ void MapBytes(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table
     }
 }
 
-}  // namespace
+void InvertBytes(const uint8_t* src, uint8_t* dst, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        dst[i] = static_cast<uint8_t>(255 - src[i]);
+    }
+}
 
 ToneTable BrightContrastTable(int brightness, int contrast) {
     const ToneTable first = BrightnessTable(brightness);
@@ -80,17 +86,13 @@ void ApplyToneTable(const Bitmap24& source, Bitmap24& target, const ToneTable& t
     const size_t bytes = source.Stride();
     ParallelRows(source.Height(), control, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            MapBytes(source.Row(y), target.Row(y), bytes, table);
+            MapToneBytes(source.Row(y), target.Row(y), bytes, table);
         }
     });
 }
 
 Bitmap24 InvertedPicture(const Bitmap24& picture, const TaskControl* control) {
-    return MapRows(picture, control, [](const uint8_t* src, uint8_t* dst, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            dst[i] = static_cast<uint8_t>(255 - src[i]);
-        }
-    });
+    return MapRows(picture, control, InvertBytes);
 }
 
 Bitmap24 GrayscalePicture(const Bitmap24& picture, const TaskControl* control) {
@@ -105,7 +107,7 @@ Bitmap24 BrightContrastPicture(const Bitmap24& picture, int brightness, int cont
                                const TaskControl* control) {
     const ToneTable table = BrightContrastTable(brightness, contrast);
     return MapRows(picture, control, [&table](const uint8_t* src, uint8_t* dst, size_t n) {
-        MapBytes(src, dst, n, table);
+        MapToneBytes(src, dst, n, table);
     });
 }
 

@@ -19,6 +19,10 @@ Bitmap24 BrightContrastPicture(const Bitmap24& picture, int brightness, int cont
 // Brightness first, then contrast, as one table.
 ToneTable BrightContrastTable(int brightness, int contrast);
 
+// One row's worth of bytes of the operations above; src may be dst.
+void MapToneBytes(const uint8_t* src, uint8_t* dst, size_t n, const ToneTable& table);
+void InvertBytes(const uint8_t* src, uint8_t* dst, size_t n);
+
 // Maps every byte of source through the table into target, which must have source's size.
 void ApplyToneTable(const Bitmap24& source, Bitmap24& target, const ToneTable& table,
                     const TaskControl* control = nullptr);

@@ -60,15 +60,6 @@ std::vector<uint32_t> MixedPalette(int count) {
     return palette;
 }
 
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 TEST(BmpCodec, CardPictureHasTheFixedLayout) {
     const Bitmap24 card = Gradient(126, 168);
     const std::vector<uint8_t> bmp = EncodeBmp(card);
@@ -378,13 +369,13 @@ TEST(BmpCodec, RefusesDamagedFilesWithTheirOwnMessage) {
         bitmap.SetFormat(c.format);
         std::vector<uint8_t> bytes = EncodeBmp(bitmap);
         c.damage(bytes);
-        const std::string message = ErrorOf([&] { DecodeBmp(bytes); });
+        const std::string message = test::ErrorOf([&] { DecodeBmp(bytes); });
         EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
     }
 }
 
 TEST(BmpCodec, RefusesRleFromAnotherWriter) {
-    EXPECT_NE(ErrorOf([] {
+    EXPECT_NE(test::ErrorOf([] {
                   ReadBmpFile(test::DataDir() / "bmp" / "rle8.bmp");
               }).find("не поддерживается: сжатие RLE"),
               std::string::npos);
@@ -416,7 +407,7 @@ TEST(BmpCodec, FilesAreReplacedWholeAndErrorsNameTheFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
     WriteFileAtomically(dir / "bad.bmp", std::vector<uint8_t>{'B', 'M', 1, 2});
-    const std::string message = ErrorOf([&] { ReadBmpFile(dir / "bad.bmp"); });
+    const std::string message = test::ErrorOf([&] { ReadBmpFile(dir / "bad.bmp"); });
     EXPECT_NE(message.find("заголовок обрезан"), std::string::npos) << message;
     EXPECT_NE(message.find("bad.bmp"), std::string::npos) << message;
     EXPECT_THROW(ReadBmpFile(dir / "missing.bmp"), Error);

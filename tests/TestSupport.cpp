@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/Error.h"
+
 namespace kw::test {
 
 TempDir::TempDir() {
@@ -40,6 +42,15 @@ std::map<std::string, std::string> TreeOf(const std::filesystem::path& root) {
         tree[std::filesystem::relative(item.path(), root).string()] = state;
     }
     return tree;
+}
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 }  // namespace kw::test

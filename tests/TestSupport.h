@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,5 +27,7 @@ std::filesystem::path DataDir();
 // Every file and folder under a folder by relative name: its mode, whether it is a folder and a
 // file's bytes, so that two looks at a tree compare whole.
 std::map<std::string, std::string> TreeOf(const std::filesystem::path& root);
+// The message of the kw::Error that action throws, or "(no error)".
+std::string ErrorOf(const std::function<void()>& action);
 
 }  // namespace kw::test

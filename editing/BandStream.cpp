@@ -1,0 +1,116 @@
+#include "editing/BandStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <future>
+
+#include "base/PixelBuffer.h"
+#include "base/TaskControl.h"
+#include "codecs/PictureReader.h"
+#include "codecs/PictureWriter.h"
+
+namespace kw {
+namespace {
+
+// The source rows that target rows first .. end - 1 need.
+struct RowRange {
+    int first;
+    int end;
+};
+
+// Turns the source rows of one band (window, from row windowFirst on) into target rows
+// first .. end - 1 and returns where they are.
+using BandWork =
+    std::function<const uint8_t*(uint8_t* window, int windowFirst, int first, int end)>;
+
+// Moves the picture through bands of kBandRows target rows, each worked on from a window of
+// the source rows it needs, and commits the writer. While one band is worked on and written,
+// the next band's window is filled on another thread: the rows both windows share are copied
+// over, the new ones read. Reading never runs beside another read, so the reader needs no lock.
+void RunBands(PictureReader& in, PictureWriter& out, const std::function<RowRange(int, int)>& need,
+              const BandWork& work) {
+    const int height = in.Height();
+    const size_t stride = static_cast<size_t>(in.Width()) * 3;
+    int windowRows = 0;
+    for (int first = 0; first < height; first += kBandRows) {
+        const RowRange r = need(first, std::min(height, first + kBandRows));
+        windowRows = std::max(windowRows, r.end - r.first);
+    }
+    std::array<PixelBuffer, 2> windows;
+    for (PixelBuffer& w : windows) {
+        w.ResizeForOverwrite(stride * static_cast<size_t>(windowRows));
+    }
+    const auto rowAt = [&](PixelBuffer& w, int index) {
+        return w.data() + stride * static_cast<size_t>(index);
+    };
+    // Fills `into` with the rows of next, given the window `from` that holds the rows of held.
+    const auto fill = [&](PixelBuffer& into, RowRange next, PixelBuffer& from, RowRange held) {
+        const int shared = std::max(0, held.end - next.first);
+        if (shared > 0) {
+            std::memcpy(into.data(), rowAt(from, next.first - held.first),
+                        stride * static_cast<size_t>(shared));
+        }
+        in.ReadRows(next.end - next.first - shared, rowAt(into, shared), stride);
+    };
+    RowRange held = need(0, std::min(height, kBandRows));
+    fill(windows[0], held, windows[1], {0, 0});
+    for (int first = 0, current = 0; first < height; first += kBandRows, current ^= 1) {
+        const int end = std::min(height, first + kBandRows);
+        std::future<void> ahead;
+        RowRange next{0, 0};
+        if (end < height) {
+            next = need(end, std::min(height, end + kBandRows));
+            ahead = std::async(std::launch::async, fill, std::ref(windows[current ^ 1]), next,
+                               std::ref(windows[current]), held);
+        }
+        const uint8_t* rows = work(windows[current].data(), held.first, first, end);
+        out.WriteRows(end - first, rows, stride);
+        if (ahead.valid()) {
+            ahead.get();
+        }
+        held = next;
+    }
+    out.Commit();
+}
+
+}  // namespace
+
+void StreamRows(PictureReader& in, PictureWriter& out,
+                const std::function<void(uint8_t* row, int width)>& step,
+                const TaskControl* control) {
+    const size_t stride = static_cast<size_t>(in.Width()) * 3;
+    RunBands(
+        in, out,
+        [](int first, int end) {
+            return RowRange{first, end};
+        },
+        [&](uint8_t* window, int, int first, int end) {
+            ParallelRows(end - first, control, [&](int begin, int stop) {
+                for (int y = begin; y < stop; ++y) {
+                    step(window + stride * static_cast<size_t>(y), in.Width());
+                }
+            });
+            return window;
+        });
+}
+
+void StreamConvolution(const IntKernelView& kernel, PictureReader& in, PictureWriter& out,
+                       const TaskControl* control) {
+    const size_t stride = static_cast<size_t>(in.Width()) * 3;
+    const BandConvolution convolution(kernel, in.Width(), in.Height());
+    PixelBuffer target;
+    target.ResizeForOverwrite(stride * static_cast<size_t>(std::min(kBandRows, in.Height())));
+    RunBands(
+        in, out,
+        [&](int first, int end) {
+            return RowRange{convolution.FirstSourceRow(first), convolution.EndSourceRow(end)};
+        },
+        [&](uint8_t* window, int windowFirst, int first, int end) {
+            convolution.Run(window, windowFirst, target.data(), first, end, stride, control);
+            return static_cast<const uint8_t*>(target.data());
+        });
+}
+
+}  // namespace kw
