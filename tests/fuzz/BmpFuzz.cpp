@@ -26,7 +26,8 @@ namespace {
 class MemoryFile {
 public:
     explicit MemoryFile(std::span<const uint8_t> bytes) : fd_(memfd_create("bmp", 0)) {
-        if (fd_ < 0 || write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        if (fd_ < 0 ||
+            write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             std::abort();
         }
     }
