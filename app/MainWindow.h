@@ -194,6 +194,7 @@ private:
     bool galleryModal_ = false;
     bool snapWindow_ = false;
     int snapZone_ = 16;
+    int historyBudgetMiB_ = 0;  // as the settings file has it; 0 the default
     kw::ResizeMethod resizeMethod_ = kw::ResizeMethod::Lanczos3;
     bool resizeLinked_ = true;
     bool suspended_ = false;

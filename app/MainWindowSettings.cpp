@@ -39,6 +39,11 @@ std::string ToCp1251(const std::string& text) {
     return cp1251::FromUtf8(text);
 }
 
+// The setting in MiB as the history's budget in bytes; 0 or less means the default.
+size_t HistoryBudgetBytes(int mebibytes) {
+    return mebibytes > 0 ? size_t(mebibytes) << 20 : PictureHistory::DefaultBudget();
+}
+
 CardKind CardTypeOf(int value) {
     switch (value) {
         case 1:
@@ -75,6 +80,8 @@ void MainWindow::LoadSettings() {
     // The file holds the method's number; Limit replaces one that is no quick-scaling method.
     scale.Filter = static_cast<kw::ResizeMethod>(Read(ini, Scale::Filter));
     scale.Limit();
+    historyBudgetMiB_ = Read(ini, Scale::HistoryBudget);
+    engine_.SetBudget(HistoryBudgetBytes(historyBudgetMiB_));
 
     galleryModal_ = Read(ini, Gallery::Modal);
     gallery_->LoadSettings(ini);
@@ -181,6 +188,7 @@ void MainWindow::SaveSettingsAtExit() {
         Write(ini, Scale::PerCent, scale.PerCent);
         Write(ini, Scale::Multiplier, scale.Multiplier);
         Write(ini, Scale::Filter, NumberOf(scale.Filter));
+        Write(ini, Scale::HistoryBudget, historyBudgetMiB_);
 
         Write(ini, Snap::Window, snapWindow_);
         Write(ini, Snap::Zone, snapZone_);

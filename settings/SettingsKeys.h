@@ -79,6 +79,8 @@ inline constexpr IntKey Multiplier{"Scale", "Multiplier", 2};
 // 0..9: Box, Triangle, Hermite, Bell, B-Spline, Lanczos3, Mitchell, Nearest Neighbor,
 // Bilinear, Bicubic.
 inline constexpr IntKey Filter{"Scale", "Filter", 5};
+// The bytes the undo history may hold, in MiB; 0 leaves it to the machine's memory.
+inline constexpr IntKey HistoryBudget{"Scale", "HistoryBudget", 0};
 }  // namespace Scale
 
 namespace Gallery {

@@ -99,6 +99,27 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     EXPECT_TRUE(form.Preview().isVisible());
 }
 
+// A budget of 1 MiB holds the current picture of 1.4 MB and one step back, no more; without the
+// key every step of so small a picture is kept. The key goes back to the file as it was.
+TEST_F(Settings, TheHistoryBudgetComesFromTheFile) {
+    const QString picture = test::WritePicture(dir, "photo.bmp", 800, 600);
+    for (const auto& [stored, kept] : {std::pair{"1", 2}, std::pair{"0", 4}}) {
+        IniFile(SettingsFile()).WriteString("Scale", "HistoryBudget", stored);
+        {
+            MainWindow form;
+            form.show();
+            QApplication::processEvents();
+            form.OpenPicture(picture);
+            for (int n = 0; n < 3; ++n) {
+                form.Action("ActionPictureInvert")->trigger();
+            }
+            EXPECT_EQ(form.History().HistoryCount(), kept) << stored;
+            form.close();
+        }
+        EXPECT_EQ(IniFile(SettingsFile()).ReadString("Scale", "HistoryBudget", ""), stored);
+    }
+}
+
 TEST_F(Settings, AFileThatCannotBeCreatedEndsTheProgram) {
     // A file where the settings folder should be: nothing can be created under it.
     { std::ofstream(dir / "blocked") << "x"; }
