@@ -165,6 +165,7 @@ private:
     void SaveSettingsAtClose();
     void SaveSettingsAtExit();
     void ReportSettingsFailure();
+    void ReportUnreadableSettings(const std::string& reason);
 
     // MainWindowProperties.cpp: the properties dialog and its options.
     void EditProperties();
@@ -200,6 +201,7 @@ private:
     bool suspended_ = false;
     bool shownOnce_ = false;
     bool settingsFailed_ = false;
+    bool settingsUnreadable_ = false;  // the file is left alone until the program ends
     bool closeRequested_ = false;
     bool layingOut_ = false;
     QPoint scrolledTo_;

@@ -1,6 +1,8 @@
 // The main window's part of the settings file: read when the window is first shown, written
 // at the close request and when the window is destroyed.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include <QMessageBox>
 #include <QScreen>
@@ -14,7 +16,9 @@
 #include "app/WindowAction.h"
 #include "app/WindowPlacement.h"
 #include "base/Cp1251.h"
+#include "base/Error.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsPath.h"
 
@@ -63,7 +67,15 @@ void MainWindow::LoadSettings() {
         ReportSettingsFailure();
         return;
     }
-    const IniDocument ini = file.Load();
+    IniDocument ini;
+    try {
+        ini = file.LoadExisting().value_or(IniDocument());
+    } catch (const Error& e) {
+        ReportUnreadableSettings(e.what());
+    }
+    for (const std::string& line : OutOfRangeValues(ini)) {
+        std::fprintf(stderr, "kardwerk: %s: %s\n", file.Path().c_str(), line.c_str());
+    }
 
     ApplyWindowPlacement(
         *this, ini, {Window::Maximized, Window::Width, Window::Height, Window::Left, Window::Top});
@@ -138,11 +150,23 @@ void MainWindow::ReportSettingsFailure() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
+// Said once, on standard error and in a box; the program goes on with the defaults, and the
+// file, perhaps only too large or in the wrong place, is left for the user to put right.
+void MainWindow::ReportUnreadableSettings(const std::string& reason) {
+    settingsUnreadable_ = true;
+    const std::string text = UnreadableSettingsText(reason);
+    std::fprintf(stderr, "kardwerk: %s\n", text.c_str());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("SettingsUnreadableBox"));
+    box.exec();
+}
+
 void MainWindow::SaveSettingsAtClose() {
     previewVisibleAtClose_ = preview_->isVisible();
     closeRequested_ = true;
     IniFile file(SettingsPath());
-    if (settingsFailed_ || !file.Exists()) {
+    if (settingsFailed_ || settingsUnreadable_ || !file.Exists()) {
         return;
     }
     file.Update([this](IniDocument& ini) { gallery_->SaveSettings(ini); });
@@ -150,7 +174,7 @@ void MainWindow::SaveSettingsAtClose() {
 
 void MainWindow::SaveSettingsAtExit() {
     IniFile file(SettingsPath());
-    if (settingsFailed_ || !shownOnce_ || !file.Exists()) {
+    if (settingsFailed_ || settingsUnreadable_ || !shownOnce_ || !file.Exists()) {
         return;
     }
     const CardComposer& c = card_->Composer();
