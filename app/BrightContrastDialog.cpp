@@ -23,11 +23,9 @@ QSlider* NewSlider(QWidget* parent, const char* name) {
 
 }  // namespace
 
-BrightContrastDialog::BrightContrastDialog(QWidget* owner, const Bitmap24& picture, bool preview,
-                                           View view)
-    : QDialog(owner), view_(std::move(view)) {
-    preview_.SetPicture(picture);
-    shown_ = &preview_.Unadjusted();
+BrightContrastDialog::BrightContrastDialog(QWidget* owner, const Bitmap24& picture, Bitmap24& view,
+                                           bool preview, View show)
+    : QDialog(owner), show_(std::move(show)), preview_(picture, view) {
     setWindowTitle(QStringLiteral("Яркость/Контраст"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     label1_ = new QLabel(this);
@@ -67,8 +65,8 @@ void BrightContrastDialog::UpdatePreview(bool force) {
     label1_->setText(QStringLiteral("Яркость (%1):").arg(brightness_->value()));
     label2_->setText(QStringLiteral("Контраст (%1):").arg(contrast_->value()));
     if (force || previewBox_->isChecked()) {
-        shown_ = &preview_.Adjust(brightness_->value(), contrast_->value());
-        view_(*shown_);
+        adjusted_ = true;
+        show_(preview_.Adjust(brightness_->value(), contrast_->value()));
     }
 }
 
@@ -76,8 +74,14 @@ void BrightContrastDialog::PreviewClick(bool checked) {
     if (checked) {
         UpdatePreview(false);
     } else {
-        shown_ = &preview_.Unadjusted();
-        view_(*shown_);
+        ShowUnadjusted();
+    }
+}
+
+void BrightContrastDialog::ShowUnadjusted() {
+    if (adjusted_) {
+        adjusted_ = false;
+        show_(preview_.Restore());
     }
 }
 
@@ -85,6 +89,8 @@ void BrightContrastDialog::done(int result) {
     // With the preview off the adjustment is made now, so that the view holds it.
     if (result == QDialog::Accepted) {
         UpdatePreview(true);
+    } else {
+        ShowUnadjusted();
     }
     QDialog::done(result);
 }

@@ -13,8 +13,9 @@ class QSlider;
 
 namespace kw {
 
-// "Яркость/Контраст": two sliders with a live preview in the main window's picture area. The
-// working picture and its history are not touched; the caller pushes the final picture.
+// "Яркость/Контраст": two sliders with a live preview in the main window's picture area, drawn
+// into the picture that area shows. The working picture and its history are not touched; the
+// caller pushes the final picture.
 class BrightContrastDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,13 +30,15 @@ public:
         bool Preview = false;
     };
 
-    // Adjusts a copy of the picture. With the preview box checked from the start, the view
-    // shows the copy at once.
-    BrightContrastDialog(QWidget* owner, const Bitmap24& picture, bool preview, View view);
+    // Adjusts the picture into view, the picture area's own bitmap; both must outlive the
+    // dialog. With the preview box checked from the start, the view shows the adjustment at
+    // once; Cancel leaves it showing the picture unadjusted.
+    BrightContrastDialog(QWidget* owner, const Bitmap24& picture, Bitmap24& view, bool preview,
+                         View show);
 
     Choice Chosen() const;
     // The picture the view shows after closing with OK.
-    const Bitmap24& Adjusted() const { return *shown_; }
+    const Bitmap24& Adjusted() const { return preview_.View(); }
 
     void done(int result) override;
 
@@ -47,10 +50,11 @@ private:
     // adjusted picture in the view.
     void UpdatePreview(bool force);
     void PreviewClick(bool checked);
+    void ShowUnadjusted();
 
-    View view_;
+    View show_;
     BrightContrastPreview preview_;
-    const Bitmap24* shown_ = nullptr;
+    bool adjusted_ = false;  // the view shows an adjustment
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
     QSlider* brightness_ = nullptr;

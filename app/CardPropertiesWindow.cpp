@@ -21,6 +21,7 @@
 #include "app/TextValidators.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
+#include "settings/SettingsKeys.h"
 
 namespace kw {
 namespace {
@@ -136,7 +137,8 @@ void CardPropertiesWindow::BuildControls() {
     QGroupBox* card = NewGroup(Client(), QStringLiteral("Номер карточки"), column);
     cardNumber_ = new QSpinBox(card);
     cardNumber_->setObjectName(QStringLiteral("SpinEditCardNumber"));
-    cardNumber_->setRange(1, 99);
+    cardNumber_->setRange(settings::Properties::CardNumber.range.minimum,
+                          settings::Properties::CardNumber.range.maximum);
     cardNumber_->setValue(1);
     card->layout()->addWidget(cardNumber_);
 

@@ -1,7 +1,6 @@
 #include "app/GalleryParamsDialog.h"
 
 #include <cmath>
-#include <limits>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,6 +23,7 @@
 #include "base/RandomGenerator.h"
 #include "gallery/GalleryDefaults.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
 
 namespace kw {
 namespace {
@@ -50,7 +50,8 @@ QWidget* NewRow(std::initializer_list<QWidget*> widgets) {
     return row;
 }
 
-constexpr int kMaxSeed = std::numeric_limits<int32_t>::max();
+namespace keys = settings::GalleryDefaults;
+constexpr int kMaxSeed = keys::GeneratorSeed.range.maximum;
 
 }  // namespace
 
@@ -73,7 +74,7 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
                             static_cast<int>(GalleryParams::kCommentCapacity), new Cp1251Validator);
     qualityLabel_ = Named(new QLabel, "Label3");
     quality_ = Named(new QSlider(Qt::Horizontal), "TrackBarQuality");
-    quality_->setRange(1, 100);
+    quality_->setRange(keys::JpegQuality.range.minimum, keys::JpegQuality.range.maximum);
     quality_->setTickPosition(QSlider::TicksBothSides);
     quality_->setTickInterval(10);
     connect(quality_, &QSlider::valueChanged, this, &GalleryParamsDialog::QualityChanged);
@@ -81,7 +82,7 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
         Named(new QCheckBox(QStringLiteral("Максимальный размер файла (kb):")), "CheckBoxMaxSize");
     connect(maxSize_, &QCheckBox::toggled, this, &GalleryParamsDialog::MaxSizeClicked);
     maxSizeKb_ = Named(new QSpinBox, "SpinEditMaxSize");
-    maxSizeKb_->setRange(5, 50);
+    maxSizeKb_->setRange(keys::JpegSize.range.minimum, keys::JpegSize.range.maximum);
     replace_ = Named(new QRadioButton(QStringLiteral("Заменять")), "RBReplace");
     skip_ = Named(new QRadioButton(QStringLiteral("Пропускать")), "RBSkip");
     askExisting_ = Named(new QRadioButton(QStringLiteral("Спрашивать")), "RBAsk");

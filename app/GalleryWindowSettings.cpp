@@ -1,7 +1,5 @@
 // The gallery window's part of the settings file: read when the main window is first shown,
 // written at its close request.
-#include <algorithm>
-
 #include "app/GalleryWindow.h"
 #include "app/WindowPlacement.h"
 #include "settings/IniDocument.h"
@@ -12,18 +10,13 @@ namespace {
 
 namespace keys = settings;
 
-// The properties dialog offers 1..32; a value from outside that range would break the grid.
-int Spacing(int value) {
-    return std::clamp(value, 1, 32);
-}
-
 }  // namespace
 
 void GalleryWindow::LoadSettings(const IniDocument& ini) {
     namespace g = keys::Gallery;
     ApplyWindowPlacement(*this, ini, {g::Maximized, g::Width, g::Height, g::Left, g::Top});
-    SetSpacingH(Spacing(Read(ini, g::SpacingH)));
-    SetSpacingV(Spacing(Read(ini, g::SpacingV)));
+    SetSpacingH(Read(ini, g::SpacingH));
+    SetSpacingV(Read(ini, g::SpacingV));
     scrollByRow_ = Read(ini, g::ScrollByRow);
     hints_.CardNumber = Read(ini, keys::GalleryHint::CardNumber);
     hints_.GameID = Read(ini, keys::GalleryHint::GameID);

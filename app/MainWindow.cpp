@@ -257,7 +257,7 @@ void MainWindow::ShowPicture(const Bitmap24& picture) {
     imageBackground_->resize(picture_.Width(), picture_.Height());
 }
 
-// The brightness/contrast preview: the picture area shows an adjusted copy, and the card is
+// The brightness/contrast preview: the picture area shows the adjustment, and the card is
 // recomposed from it later, while the working picture stays as it is.
 void MainWindow::ShowInView(const Bitmap24& picture) {
     ShowPicture(picture);

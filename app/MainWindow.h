@@ -165,6 +165,7 @@ private:
     void SaveSettingsAtClose();
     void SaveSettingsAtExit();
     void ReportSettingsFailure();
+    void ReportUnreadableSettings(const std::string& reason);
 
     // MainWindowProperties.cpp: the properties dialog and its options.
     void EditProperties();
@@ -194,11 +195,13 @@ private:
     bool galleryModal_ = false;
     bool snapWindow_ = false;
     int snapZone_ = 16;
+    int historyBudgetMiB_ = 0;  // as the settings file has it; 0 the default
     kw::ResizeMethod resizeMethod_ = kw::ResizeMethod::Lanczos3;
     bool resizeLinked_ = true;
     bool suspended_ = false;
     bool shownOnce_ = false;
     bool settingsFailed_ = false;
+    bool settingsUnreadable_ = false;  // the file is left alone until the program ends
     bool closeRequested_ = false;
     bool layingOut_ = false;
     QPoint scrolledTo_;

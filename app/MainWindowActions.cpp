@@ -319,7 +319,8 @@ void MainWindow::AdjustBrightnessContrast() {
         PictureHistory& engine;
         ~ShowCurrentAgain() { engine.Notify(PictureChange::Edited); }
     } showCurrentAgain{engine_};
-    BrightContrastDialog dialog(this, engine_.Current(), brCrPreview_,
+    // The preview draws into the picture area's own bitmap: no extra copy of a large picture.
+    BrightContrastDialog dialog(this, engine_.Current(), picture_, brCrPreview_,
                                 [this](const Bitmap24& picture) { ShowInView(picture); });
     const bool ok = dialog.exec() == QDialog::Accepted;
     brCrPreview_ = dialog.Chosen().Preview;

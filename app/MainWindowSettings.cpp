@@ -1,6 +1,8 @@
 // The main window's part of the settings file: read when the window is first shown, written
 // at the close request and when the window is destroyed.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include <QMessageBox>
 #include <QScreen>
@@ -14,7 +16,9 @@
 #include "app/WindowAction.h"
 #include "app/WindowPlacement.h"
 #include "base/Cp1251.h"
+#include "base/Error.h"
 #include "settings/IniFile.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsPath.h"
 
@@ -39,6 +43,11 @@ std::string ToCp1251(const std::string& text) {
     return cp1251::FromUtf8(text);
 }
 
+// The setting in MiB as the history's budget in bytes; 0 or less means the default.
+size_t HistoryBudgetBytes(int mebibytes) {
+    return mebibytes > 0 ? size_t(mebibytes) << 20 : PictureHistory::DefaultBudget();
+}
+
 CardKind CardTypeOf(int value) {
     switch (value) {
         case 1:
@@ -58,7 +67,15 @@ void MainWindow::LoadSettings() {
         ReportSettingsFailure();
         return;
     }
-    const IniDocument ini = file.Load();
+    IniDocument ini;
+    try {
+        ini = file.LoadExisting().value_or(IniDocument());
+    } catch (const Error& e) {
+        ReportUnreadableSettings(e.what());
+    }
+    for (const std::string& line : OutOfRangeValues(ini)) {
+        std::fprintf(stderr, "kardwerk: %s: %s\n", file.Path().c_str(), line.c_str());
+    }
 
     ApplyWindowPlacement(
         *this, ini, {Window::Maximized, Window::Width, Window::Height, Window::Left, Window::Top});
@@ -75,6 +92,8 @@ void MainWindow::LoadSettings() {
     // The file holds the method's number; Limit replaces one that is no quick-scaling method.
     scale.Filter = static_cast<kw::ResizeMethod>(Read(ini, Scale::Filter));
     scale.Limit();
+    historyBudgetMiB_ = Read(ini, Scale::HistoryBudget);
+    engine_.SetBudget(HistoryBudgetBytes(historyBudgetMiB_));
 
     galleryModal_ = Read(ini, Gallery::Modal);
     gallery_->LoadSettings(ini);
@@ -131,11 +150,23 @@ void MainWindow::ReportSettingsFailure() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
+// Said once, on standard error and in a box; the program goes on with the defaults, and the
+// file, perhaps only too large or in the wrong place, is left for the user to put right.
+void MainWindow::ReportUnreadableSettings(const std::string& reason) {
+    settingsUnreadable_ = true;
+    const std::string text = UnreadableSettingsText(reason);
+    std::fprintf(stderr, "kardwerk: %s\n", text.c_str());
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("SettingsUnreadableBox"));
+    box.exec();
+}
+
 void MainWindow::SaveSettingsAtClose() {
     previewVisibleAtClose_ = preview_->isVisible();
     closeRequested_ = true;
     IniFile file(SettingsPath());
-    if (settingsFailed_ || !file.Exists()) {
+    if (settingsFailed_ || settingsUnreadable_ || !file.Exists()) {
         return;
     }
     file.Update([this](IniDocument& ini) { gallery_->SaveSettings(ini); });
@@ -143,7 +174,7 @@ void MainWindow::SaveSettingsAtClose() {
 
 void MainWindow::SaveSettingsAtExit() {
     IniFile file(SettingsPath());
-    if (settingsFailed_ || !shownOnce_ || !file.Exists()) {
+    if (settingsFailed_ || settingsUnreadable_ || !shownOnce_ || !file.Exists()) {
         return;
     }
     const CardComposer& c = card_->Composer();
@@ -181,6 +212,7 @@ void MainWindow::SaveSettingsAtExit() {
         Write(ini, Scale::PerCent, scale.PerCent);
         Write(ini, Scale::Multiplier, scale.Multiplier);
         Write(ini, Scale::Filter, NumberOf(scale.Filter));
+        Write(ini, Scale::HistoryBudget, historyBudgetMiB_);
 
         Write(ini, Snap::Window, snapWindow_);
         Write(ini, Snap::Zone, snapZone_);

@@ -16,13 +16,15 @@
 #include "app/DialogButtonRow.h"
 #include "app/NamedWidget.h"
 #include "app/ShortcutListPage.h"
+#include "settings/SettingsKeys.h"
 
 namespace kw {
 namespace {
 
-QSpinBox* NewSpin(const char* name, int low, int high) {
+// A spin field over the values its settings key may take.
+QSpinBox* NewSpin(const char* name, const settings::IntKey& key) {
     auto* spin = Named(new QSpinBox, name);
-    spin->setRange(low, high);
+    spin->setRange(key.range.minimum, key.range.maximum);
     return spin;
 }
 
@@ -95,13 +97,13 @@ QWidget* PropertiesDialog::NewMainPage() {
     vantrel_ = Named(new QRadioButton(QStringLiteral("Vantrel Template")), "RBVantrel");
     perCent_ = Named(new QRadioButton(QStringLiteral("Проценты")), "RBSizePerCent");
     points_ = Named(new QRadioButton(QStringLiteral("Точки")), "RBSizePoints");
-    multiplier_ = NewSpin("SpinEditSizeValue", 1, 20);
+    multiplier_ = NewSpin("SpinEditSizeValue", settings::Scale::Multiplier);
     filter_ = Named(new QComboBox, "ComboBoxFilter");
     filter_->addItems(FilterNames());
     registerPxk_ = Named(new QCheckBox(QStringLiteral("*.pxk")), "CBRegisterPXK");
     snapMain_ = Named(new QCheckBox(QStringLiteral("Главное окно")), "CBSnapMain");
     snapGallery_ = Named(new QCheckBox(QStringLiteral("Галерея")), "CBSnapGallery");
-    snapZone_ = NewSpin("SpinEditSnapZone", 0, 48);
+    snapZone_ = NewSpin("SpinEditSnapZone", settings::Snap::Zone);
     return NewPage(
         {NewGroup(QStringLiteral("Шаблон"), {original_, vantrel_}),
          NewGroup(
@@ -113,8 +115,8 @@ QWidget* PropertiesDialog::NewMainPage() {
 }
 
 QWidget* PropertiesDialog::NewGalleryPage() {
-    spacingH_ = NewSpin("SpinEditGalSpacingH", 1, 32);
-    spacingV_ = NewSpin("SpinEditGalSpacingV", 1, 32);
+    spacingH_ = NewSpin("SpinEditGalSpacingH", settings::Gallery::SpacingH);
+    spacingV_ = NewSpin("SpinEditGalSpacingV", settings::Gallery::SpacingV);
     modal_ = Named(new QCheckBox(QStringLiteral("Модальное окно галереи")), "CBGalleryModal");
     scrollByRow_ =
         Named(new QCheckBox(QStringLiteral("Прокрутка мышью по рядам")), "CBScrollByRow");

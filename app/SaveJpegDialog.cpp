@@ -58,7 +58,8 @@ SaveJpegDialog::SaveJpegDialog(QWidget* parent)
     label1_->setObjectName(QStringLiteral("Label1"));
     trackBarCompression_ = new QSlider(Qt::Horizontal, this);
     trackBarCompression_->setObjectName(QStringLiteral("TrackBarCompression"));
-    trackBarCompression_->setRange(50, 100);
+    trackBarCompression_->setRange(settings::Jpeg::Compression.range.minimum,
+                                   settings::Jpeg::Compression.range.maximum);
     trackBarCompression_->setTickInterval(5);
     trackBarCompression_->setTickPosition(QSlider::TicksBothSides);
     trackBarCompression_->setValue(70);

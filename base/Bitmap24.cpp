@@ -14,9 +14,12 @@ void CheckPictureSize(int64_t width, int64_t height) {
                     std::to_string(height));
     }
     if (width > 0 && height > Bitmap24::kMaxPixels / width) {
-        throw Error("Изображение слишком велико: " + std::to_string(width) + " x " +
-                    std::to_string(height));
+        throw Error(PictureTooLargeText(width, height));
     }
+}
+
+std::string PictureTooLargeText(int64_t width, int64_t height) {
+    return "Изображение слишком велико: " + std::to_string(width) + " x " + std::to_string(height);
 }
 
 Bitmap24::Bitmap24(int width, int height) {

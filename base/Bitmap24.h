@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
 #include "base/BmpFormat.h"
 #include "base/PixelBuffer.h"
 
@@ -54,5 +56,7 @@ private:
 
 // Throws kw::Error unless 0 <= width, height and width x height <= kMaxPixels.
 void CheckPictureSize(int64_t width, int64_t height);
+// The words of that error for a picture too large, for every limit of a size.
+std::string PictureTooLargeText(int64_t width, int64_t height);
 
 }  // namespace kw

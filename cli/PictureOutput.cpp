@@ -4,6 +4,7 @@
 #include <string>
 
 #include "codecs/BmpFileWriter.h"
+#include "codecs/JpegEncoder.h"
 #include "codecs/JpegFileWriter.h"
 
 namespace kw::cli {
@@ -24,6 +25,14 @@ std::unique_ptr<PictureWriter> CreateOutputPicture(const std::filesystem::path& 
         return std::make_unique<JpegFileWriter>(path, width, height, quality);
     }
     return std::make_unique<BmpFileWriter>(path, width, height, BmpFormat{});
+}
+
+void CheckOutputSize(const std::filesystem::path& path, int64_t width, int64_t height) {
+    if (OutputKind(path, PictureKind::Bmp) == PictureKind::Jpeg) {
+        CheckJpegSize(width, height);
+    } else {
+        CheckPictureSize(width, height);
+    }
 }
 
 void WriteOutputPicture(const std::filesystem::path& path, const Bitmap24& picture, int quality) {

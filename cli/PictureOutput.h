@@ -19,6 +19,10 @@ PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise)
 std::unique_ptr<PictureWriter> CreateOutputPicture(const std::filesystem::path& path, int width,
                                                    int height, int quality);
 
+// Throws kw::Error for a size that the file the name asks for cannot hold, so that a command
+// can refuse it before it computes the picture.
+void CheckOutputSize(const std::filesystem::path& path, int64_t width, int64_t height);
+
 // Writes a whole picture through that writer.
 void WriteOutputPicture(const std::filesystem::path& path, const Bitmap24& picture, int quality);
 

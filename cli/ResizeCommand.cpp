@@ -59,6 +59,8 @@ ResizeMethod MethodNamed(const std::string& text) {
 
 void RunResize(const ResizeOptions& o) {
     const ResizeMethod method = MethodNamed(o.method);
+    // Refused before the source is read or any row is computed.
+    CheckOutputSize(o.output, o.width, o.height);
     const std::unique_ptr<PictureReader> picture = OpenPictureReader(o.input);
     TaskControl control;
     control.Threads = o.threads;

@@ -108,6 +108,13 @@ void EncodeBgr(Compressor& c, const Bitmap24& picture, int quality, const std::s
 
 }  // namespace
 
+void CheckJpegSize(int64_t width, int64_t height) {
+    CheckPictureSize(width, height);
+    if (width > kMaxJpegSide || height > kMaxJpegSide) {
+        throw Error(PictureTooLargeText(width, height));
+    }
+}
+
 void SetUpCompressor(jpeg_compress_struct& cinfo, int width, int height, int quality) {
     cinfo.image_width = static_cast<JDIMENSION>(width);
     cinfo.image_height = static_cast<JDIMENSION>(height);

@@ -11,6 +11,11 @@ struct jpeg_compress_struct;
 
 namespace kw {
 
+// The longest side a JPEG file can have (libjpeg's JPEG_MAX_DIMENSION).
+inline constexpr int64_t kMaxJpegSide = 65500;
+// Throws kw::Error, in the words of CheckPictureSize, for a size no JPEG can hold.
+void CheckJpegSize(int64_t width, int64_t height);
+
 // Sets a created libjpeg compressor up as the encoder does, for a picture of width x height
 // in blue-green-red rows: baseline JFIF, YCbCr with the chroma halved horizontally only,
 // libjpeg's standard quality tables, default (fixed) Huffman tables and the accurate DCT. The

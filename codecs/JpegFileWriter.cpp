@@ -75,8 +75,9 @@ struct JpegFileWriter::Compressor {
 };
 
 JpegFileWriter::JpegFileWriter(const std::filesystem::path& path, int width, int height,
-                               int quality)
-    : c_(std::make_unique<Compressor>(path)) {
+                               int quality) {
+    CheckJpegSize(width, height);  // before the file is begun
+    c_ = std::make_unique<Compressor>(path);
     jpeg_compress_struct& cinfo = c_->cinfo;
     if (!RunGuarded(c_->trap, [&] {
             jpeg_create_compress(&cinfo);

@@ -1,6 +1,7 @@
 #include "settings/IniDocument.h"
 
 #include <charconv>
+#include <limits>
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
@@ -173,23 +174,37 @@ std::string IniDocument::ReadString(std::string_view section, std::string_view k
 
 int IniDocument::ReadInteger(std::string_view section, std::string_view key,
                              int defaultValue) const {
+    const std::optional<int64_t> value = FindInteger(section, key);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max()) {
+        return defaultValue;
+    }
+    return static_cast<int>(*value);
+}
+
+std::optional<int64_t> IniDocument::FindInteger(std::string_view section,
+                                                std::string_view key) const {
     const auto value = Find(section, key);
     if (!value || value->empty()) {
-        return defaultValue;
+        return std::nullopt;
     }
     std::string_view digits = *value;
     if (digits.front() == '+') {
         digits.remove_prefix(1);
         if (digits.empty() || digits.front() == '-') {
-            return defaultValue;
+            return std::nullopt;
         }
     }
-    int result = 0;
+    int64_t result = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result);
-    if (ec != std::errc() || end != digits.data() + digits.size()) {
-        return defaultValue;
+    if (end != digits.data() + digits.size()) {
+        return std::nullopt;
     }
-    return result;
+    if (ec == std::errc::result_out_of_range) {
+        return digits.front() == '-' ? std::numeric_limits<int64_t>::min()
+                                     : std::numeric_limits<int64_t>::max();
+    }
+    return ec == std::errc() ? std::optional(result) : std::nullopt;
 }
 
 bool IniDocument::ReadBool(std::string_view section, std::string_view key,

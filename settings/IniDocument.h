@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
                            std::string_view defaultValue) const;
     // Decimal text with an optional sign that fits 32 bits; anything else reads as the default.
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    // The same text as a number of any size, held to the 64-bit range, so that a value too
+    // large for its key can be told from one that is no number; nothing for the rest.
+    std::optional<int64_t> FindInteger(std::string_view section, std::string_view key) const;
     // Any non-zero integer is true; a value that is not an integer reads as the default.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     bool SectionExists(std::string_view section) const;

@@ -55,6 +55,10 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int def
     return Load().ReadInteger(section, key, defaultValue);
 }
 
+std::optional<int64_t> IniFile::FindInteger(std::string_view section, std::string_view key) const {
+    return Load().FindInteger(section, key);
+}
+
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     return Load().ReadBool(section, key, defaultValue);
 }

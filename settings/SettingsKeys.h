@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +19,44 @@ struct Key {
     std::string_view name;
     T defaultValue;
 };
-using IntKey = Key<int>;
 using BoolKey = Key<bool>;
+
+// The values a numeric key may take: the limits of the control that sets it. A stored number
+// outside them is a quantity held to the nearer limit, or, for a choice among numbered options,
+// the key's default.
+struct IntRange {
+    int minimum = std::numeric_limits<int>::min();
+    int maximum = std::numeric_limits<int>::max();
+    bool choice = false;
+
+    constexpr bool Contains(int64_t value) const { return minimum <= value && value <= maximum; }
+    constexpr bool Limited() const {
+        return minimum != std::numeric_limits<int>::min() ||
+               maximum != std::numeric_limits<int>::max();
+    }
+};
+
+struct IntKey {
+    std::string_view section;
+    std::string_view name;
+    int defaultValue;
+    IntRange range{};
+
+    // What a stored number (nothing: absent or no number) stands for. Past 32 bits without a
+    // range it is no number of this key and takes the default.
+    constexpr int Take(std::optional<int64_t> stored) const {
+        if (!stored) {
+            return defaultValue;
+        }
+        if (range.Contains(*stored)) {
+            return static_cast<int>(*stored);
+        }
+        if (range.choice || !range.Limited()) {
+            return defaultValue;
+        }
+        return *stored < range.minimum ? range.minimum : range.maximum;
+    }
+};
 using StringKey = Key<std::string_view>;
 
 // An integer whose default the window computes when it reads it (a window's current or
@@ -41,20 +80,21 @@ inline constexpr PlacementKey Top{"Window", "Top"};
 }  // namespace Window
 
 namespace Properties {
-inline constexpr IntKey TemplateIndex{"Properties", "TemplateIndex", 0};
+inline constexpr IntKey TemplateIndex{"Properties", "TemplateIndex", 0, {0, 1, true}};
 inline constexpr IntKey FormLeft{"Properties", "FormLeft", 10};
 inline constexpr IntKey FormTop{"Properties", "FormTop", 100};
 inline constexpr StringKey GameName1{"Properties", "GameName1", ""};
 inline constexpr StringKey GameName2{"Properties", "GameName2", ""};
 inline constexpr StringKey SetName{"Properties", "SetName", ""};
-inline constexpr IntKey CardNumber{"Properties", "CardNumber", 1};
+inline constexpr IntKey CardNumber{"Properties", "CardNumber", 1, {1, 99}};
 inline constexpr BoolKey ShowCompiled{"Properties", "ShowCompiled", false};
 inline constexpr BoolKey SetNameLight{"Properties", "SetNameLight", false};
 inline constexpr BoolKey CardNumberLight{"Properties", "CardNumberLight", false};
 inline constexpr BoolKey FrameLight{"Properties", "FrameLight", false};
 inline constexpr BoolKey HeaderLight{"Properties", "HeaderLight", false};
 inline constexpr BoolKey GameNameCentered{"Properties", "GameNameCentered", true};
-inline constexpr IntKey CardType{"Properties", "CardType", 0};
+// 0 common, 1 rare, 2 unique.
+inline constexpr IntKey CardType{"Properties", "CardType", 0, {0, 2, true}};
 inline constexpr StringKey GameNumber{"Properties", "GameNumber", "NA"};
 // The card properties window shows only its top group; the file says "Shrinked".
 inline constexpr BoolKey Compact{"Properties", "Shrinked", false};
@@ -75,10 +115,12 @@ inline constexpr BoolKey Filters{"Preview", "Filters", true};
 
 namespace Scale {
 inline constexpr BoolKey PerCent{"Scale", "PerCent", true};
-inline constexpr IntKey Multiplier{"Scale", "Multiplier", 2};
+inline constexpr IntKey Multiplier{"Scale", "Multiplier", 2, {1, 20}};
 // 0..9: Box, Triangle, Hermite, Bell, B-Spline, Lanczos3, Mitchell, Nearest Neighbor,
 // Bilinear, Bicubic.
-inline constexpr IntKey Filter{"Scale", "Filter", 5};
+inline constexpr IntKey Filter{"Scale", "Filter", 5, {0, 9, true}};
+// The bytes the undo history may hold, in MiB; 0 leaves it to the machine's memory.
+inline constexpr IntKey HistoryBudget{"Scale", "HistoryBudget", 0, {0, 1 << 20}};
 }  // namespace Scale
 
 namespace Gallery {
@@ -89,8 +131,8 @@ inline constexpr PlacementKey Left{"Gallery", "Left"};
 inline constexpr PlacementKey Top{"Gallery", "Top"};
 inline constexpr BoolKey Visible{"Gallery", "Visible", false};
 // The file spells them "Spasing".
-inline constexpr IntKey SpacingH{"Gallery", "SpasingH", 4};
-inline constexpr IntKey SpacingV{"Gallery", "SpasingV", 4};
+inline constexpr IntKey SpacingH{"Gallery", "SpasingH", 4, {1, 32}};
+inline constexpr IntKey SpacingV{"Gallery", "SpasingV", 4, {1, 32}};
 inline constexpr BoolKey Modal{"Gallery", "Modal", false};
 inline constexpr BoolKey ScrollByRow{"Gallery", "ScrollByRow", false};
 }  // namespace Gallery
@@ -105,28 +147,32 @@ inline constexpr BoolKey CutGameName{"GalleryHint", "CutGameName", true};
 namespace Snap {
 inline constexpr BoolKey Window{"Snap", "Window", false};
 inline constexpr BoolKey Gallery{"Snap", "Gallery", false};
-inline constexpr IntKey Zone{"Snap", "Zone", 16};
+inline constexpr IntKey Zone{"Snap", "Zone", 16, {0, 48}};
 }  // namespace Snap
 
 namespace Jpeg {
-inline constexpr IntKey Compression{"Jpeg", "Compression", 85};
+inline constexpr IntKey Compression{"Jpeg", "Compression", 85, {50, 100}};
 inline constexpr StringKey Comment{"Jpeg", "Comment", ""};
 }  // namespace Jpeg
 
 namespace GalleryDefaults {
 inline constexpr std::string_view kSection = "GalleryDefaults";
 inline constexpr StringKey SetName{kSection, "SetName", ""};
-inline constexpr IntKey Template{kSection, "Template", 0};
+// 0 the original template, 1 the other one.
+inline constexpr IntKey Template{kSection, "Template", 0, {0, 1, true}};
 inline constexpr StringKey Comment{kSection, "Comment", ""};
-inline constexpr IntKey JpegQuality{kSection, "JpegQuality", 85};
+inline constexpr IntKey JpegQuality{kSection, "JpegQuality", 85, {1, 100}};
 inline constexpr BoolKey JpegFitSize{kSection, "JpegFitSize", false};
-inline constexpr IntKey JpegSize{kSection, "JpegSize", 16};
-inline constexpr IntKey CardSaveReplace{kSection, "CardSaveReplace", 0};
+// The file size limit in kilobytes.
+inline constexpr IntKey JpegSize{kSection, "JpegSize", 16, {5, 50}};
+// Existing files: 0 replace, 1 skip, 2 ask.
+inline constexpr IntKey CardSaveReplace{kSection, "CardSaveReplace", 0, {0, 2, true}};
 inline constexpr BoolKey CRCSfv{kSection, "CRCSfv", false};
 inline constexpr BoolKey CRCTxt{kSection, "CRCTxt", false};
-inline constexpr IntKey GeneratorSeed{kSection, "GeneratorSeed", 0};
+inline constexpr IntKey GeneratorSeed{
+    kSection, "GeneratorSeed", 0, {0, std::numeric_limits<int>::max()}};
 // An integer in the file: 1 the seed is locked, 0 not.
-inline constexpr IntKey GeneratorLock{kSection, "GeneratorLock", 1};
+inline constexpr IntKey GeneratorLock{kSection, "GeneratorLock", 1, {0, 1, true}};
 }  // namespace GalleryDefaults
 
 namespace Shortcuts {
@@ -150,10 +196,31 @@ namespace Catalogue {
 inline constexpr StringKey BaseUrl{"Catalogue", "BaseUrl", kDefaultCatalogueBaseUrl};
 }  // namespace Catalogue
 
+// Every key with a range, for the check of the file at start.
+inline constexpr const IntKey* kRangedKeys[] = {
+    &Properties::TemplateIndex,
+    &Properties::CardNumber,
+    &Properties::CardType,
+    &Scale::Multiplier,
+    &Scale::Filter,
+    &Scale::HistoryBudget,
+    &Gallery::SpacingH,
+    &Gallery::SpacingV,
+    &Snap::Zone,
+    &Jpeg::Compression,
+    &GalleryDefaults::Template,
+    &GalleryDefaults::JpegQuality,
+    &GalleryDefaults::JpegSize,
+    &GalleryDefaults::CardSaveReplace,
+    &GalleryDefaults::GeneratorSeed,
+    &GalleryDefaults::GeneratorLock,
+};
+
 // Typed access, for IniFile (one file operation per call) and IniDocument (inside an Update).
+// A number outside its key's range reads as the range says.
 template <class Ini>
 int Read(const Ini& ini, const IntKey& key) {
-    return ini.ReadInteger(key.section, key.name, key.defaultValue);
+    return key.Take(ini.FindInteger(key.section, key.name));
 }
 template <class Ini>
 bool Read(const Ini& ini, const BoolKey& key) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "base/FileIo.h"
 #include "codecs/BmpCodec.h"
 #include "codecs/PictureFile.h"
@@ -57,6 +60,28 @@ TEST_F(CliResize, BadInputKeepsTheOutputAndSetsTheExitCode) {
         EXPECT_EQ(test::RunCli("resize -o " + Path("keep.bmp") + " " + c.args).status, c.status)
             << c.args;
         EXPECT_EQ(ReadFileBytes(dir / "keep.bmp", 16).size(), 3u);
+    }
+}
+
+// A size the output cannot hold is refused in the words the codecs use for a picture too large,
+// before the source is read or a row computed: JPEG holds at most 65500 a side, any picture at
+// most Bitmap24::kMaxPixels. It used to compute 358 MB of rows and then fail in the encoder.
+TEST_F(CliResize, ASizeTheOutputCannotHoldIsRefusedAtOnce) {
+    for (const auto& [output, width, height, method] :
+         {std::tuple{"big.jpg", 1048576, 114, "lanczos3"},
+          std::tuple{"big.jpeg", 65501, 1, "nearest"},
+          std::tuple{"big.bmp", 1048576, 115, "bicubic"}}) {
+        const std::string run =
+            test::RunShell(std::string(KARDWERK_CLI) + " resize " + Path("photo.bmp") + " -o " +
+                           Path(output) + " --width " + std::to_string(width) + " --height " +
+                           std::to_string(height) + " --method " + method +
+                           " 2>&1; echo \"exit $?\"")
+                .out;
+        EXPECT_NE(run.find("Изображение слишком велико: " + std::to_string(width) + " x " +
+                           std::to_string(height) + "\nexit 1"),
+                  std::string::npos)
+            << run;
+        EXPECT_FALSE(std::filesystem::exists(dir / output));
     }
 }
 

@@ -34,7 +34,7 @@ TEST(GalleryDefaults, TemplateAndReplaceModeAreEncodedTheOtherWayRound) {
         int templateKey, replaceKey;
         uint16_t templateIndex;
         uint8_t replaceMode;
-    } const cases[] = {{0, 0, 1, 1}, {1, 1, 0, 2}, {7, 2, 0, 0}, {-1, 3, 0, 1}};
+    } const cases[] = {{0, 0, 1, 1}, {1, 1, 0, 2}, {7, 2, 1, 0}, {-1, 3, 1, 1}};
     for (const Case& c : cases) {
         test::TempDir dir;
         IniFile ini(dir / "Kardwerk.ini");
@@ -78,7 +78,7 @@ TEST(GalleryDefaults, YesWritesTheDialogValuesCancelErasesThemNoKeepsThem) {
     EXPECT_EQ(NewGalleryParams(ini), NewGalleryParams(IniFile(dir / "none.ini")));
 }
 
-TEST(GalleryDefaults, TextsAreCutAndValuesTakenAsTheyCome) {
+TEST(GalleryDefaults, TextsAreCutAndNumbersHeldToTheirRanges) {
     test::TempDir dir;
     IniFile ini(dir / "Kardwerk.ini");
     ini.WriteString("GalleryDefaults", "SetName", std::string(40, 'S'));
@@ -88,8 +88,8 @@ TEST(GalleryDefaults, TextsAreCutAndValuesTakenAsTheyCome) {
     const GalleryParams p = NewGalleryParams(ini);
     EXPECT_EQ(p.SetName(), std::string(32, 'S'));
     EXPECT_EQ(p.Comment(), std::string(250, 'c'));
-    EXPECT_EQ(p.JpegQuality(), 300);
-    EXPECT_EQ(p.GeneratorLock(), 5);
+    EXPECT_EQ(p.JpegQuality(), 100);
+    EXPECT_EQ(p.GeneratorLock(), 1);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "settings/IniFile.h"
+#include "settings/SettingsCheck.h"
 #include "settings/SettingsPath.h"
 #include "tests/TestSupport.h"
 
@@ -54,6 +57,46 @@ TEST(SettingsKeys, ValuesSurviveARestartUnderTheFilesOwnNames) {
     EXPECT_EQ(restarted.ReadString("Window", "Maximized", ""), "1");
     EXPECT_EQ(restarted.ReadString("GalleryDefaults", "GeneratorLock", ""), "0");
     EXPECT_EQ(s::Read(restarted, s::Properties::SetName), "ABC");
+}
+
+// A quantity outside its range is held to the nearer end, a numbered choice takes its default;
+// either is named. Text that is no number, and numbers past 32 bits for a key without a range,
+// read as the default without a word, as they always did.
+TEST(SettingsKeys, NumbersOutsideTheirRangeAreHeldToItAndNamed) {
+    struct Case {
+        const s::IntKey& key;
+        const char* stored;
+        int read;
+        bool named;
+    } const cases[] = {
+        {s::GalleryDefaults::JpegSize, "70000", 50, true},
+        {s::GalleryDefaults::JpegSize, "4", 5, true},
+        {s::GalleryDefaults::JpegSize, "123456789012345678901234567890", 50, true},
+        {s::GalleryDefaults::JpegSize, "12", 12, false},
+        {s::GalleryDefaults::JpegQuality, "-5", 1, true},
+        {s::GalleryDefaults::GeneratorSeed, "-1", 0, true},
+        {s::GalleryDefaults::GeneratorLock, "261", 1, true},
+        {s::Jpeg::Compression, "30", 50, true},
+        {s::Gallery::SpacingV, "0", 1, true},
+        {s::Snap::Zone, "49", 48, true},
+        {s::Scale::Multiplier, "21", 20, true},
+        {s::Scale::Filter, "12", 5, true},
+        {s::Properties::CardType, "-1", 0, true},
+        {s::Scale::HistoryBudget, "-1", 0, true},
+        {s::GalleryDefaults::JpegSize, "seven", 16, false},
+        {s::Window::Width, "99999999999", 640, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key.name) + "=" + c.stored);
+        IniDocument doc;
+        doc.WriteString(c.key.section, c.key.name, c.stored);
+        EXPECT_EQ(s::Read(doc, c.key), c.read);
+        EXPECT_EQ(OutOfRangeValues(doc).size(), c.named ? 1u : 0u);
+    }
+    const IniDocument doc = IniDocument::Parse("[GalleryDefaults]\nJpegSize=70000\n");
+    EXPECT_EQ(OutOfRangeValues(doc),
+              std::vector<std::string>{"[GalleryDefaults] JpegSize=70000 вне пределов 5..50, "
+                                       "взято 50"});
 }
 
 TEST(SettingsPath, PortableCopyUserFolderOrTheVariable) {

@@ -107,24 +107,22 @@ TEST_F(EngineCommands, CancelledCommandsChangeNothing) {
     EXPECT_TRUE(engine.Current().SamePixels(picture));
 }
 
-TEST(BrightContrastPreview, AlwaysStartsFromTheUnadjustedCopy) {
-    Bitmap24 picture = Noise24(11, 5, 3);
-    const Bitmap24 original = picture;
-    BrightContrastPreview preview;
-    preview.SetPicture(picture);
-    picture.Fill(0, 0, 0);  // the dialog's copy does not follow the caller's picture
+// The preview draws into the view's own memory and always starts from the unadjusted picture,
+// so moving a slider back gives the earlier preview exactly and Restore the picture itself.
+TEST(BrightContrastPreview, DrawsIntoTheViewFromTheUnadjustedPicture) {
+    const Bitmap24 picture = Noise24(11, 5, 3);
+    Bitmap24 view = picture;
+    const uint8_t* memory = view.Data();
+    BrightContrastPreview preview(picture, view);
     const Bitmap24 first = preview.Adjust(40, -20);
-    EXPECT_TRUE(first.SamePixels(BrightContrastPicture(original, 40, -20)));
+    EXPECT_TRUE(first.SamePixels(BrightContrastPicture(picture, 40, -20)));
     preview.Adjust(-70, 90);
     EXPECT_TRUE(preview.Adjust(40, -20).SamePixels(first));
-    EXPECT_TRUE(preview.Adjust(0, 0).SamePixels(original));
-    EXPECT_TRUE(preview.Unadjusted().SamePixels(original));
+    EXPECT_TRUE(preview.Restore().SamePixels(picture));
+    EXPECT_EQ(view.Data(), memory);
 
-    TaskControl cancel;
-    cancel.OnProgress = [](int) { return false; };
-    const Bitmap24& shown = preview.Adjust(40, -20);
-    EXPECT_THROW(preview.Adjust(100, 100, &cancel), Cancelled);
-    EXPECT_TRUE(shown.SamePixels(first));
+    Bitmap24 empty;  // a view not yet sized takes the picture's size
+    EXPECT_TRUE(BrightContrastPreview(picture, empty).Adjust(0, 0).SamePixels(picture));
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include "app/SizeField.h"
 #include "base/FileIo.h"
 #include "codecs/JpegDecoder.h"
+#include "editing/ToneCommands.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
@@ -173,6 +177,44 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
     }
 }
 
+// Resident memory of this process in bytes.
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The preview used to keep three whole copies of the picture besides the one the window shows,
+// 108 MB more for this 36 MB picture; it draws into the shown picture now. OK gives the bytes
+// of the adjust command, Cancel the picture as it was.
+TEST_F(Dialogs, BrightnessContrastPreviewHoldsNoCopyOfItsOwn) {
+    form.OpenPicture(test::WritePicture(dir, "large.bmp", 4000, 3000));
+    QApplication::processEvents();
+    const Bitmap24 original = form.History().Current();
+    for (const bool ok : {false, true}) {
+        const long before = ResidentBytes();
+        long grown = 0;
+        test::OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<BrightContrastDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"))->setChecked(true);
+            dialog->findChild<QSlider*>(QStringLiteral("SliderBrightness"))->setValue(30);
+            dialog->findChild<QSlider*>(QStringLiteral("SliderContrast"))->setValue(-40);
+            QApplication::processEvents();
+            grown = ResidentBytes() - before;
+            QTest::keyClick(dialog, ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        form.Action("ActionPictureBrCn")->trigger();
+        QApplication::processEvents();
+        EXPECT_LT(grown, static_cast<long>(original.ByteSize())) << ok;
+        const Bitmap24 expected = ok ? BrightContrastPicture(original, 30, -40) : original;
+        EXPECT_TRUE(form.History().Current().SamePixels(expected)) << ok;
+        EXPECT_TRUE(form.ViewPicture().SamePixels(expected)) << ok;
+    }
+}
+
 TEST_F(Dialogs, FiltersRunAtOnceOrAfterTheirValue) {
     form.Action("ActionFilterHighPass")->trigger();  // flat rows and columns give black
     QApplication::processEvents();
@@ -212,11 +254,13 @@ TEST_F(Dialogs, EveryDialogEndsWithTheSameButtonRow) {
         std::unique_ptr<QDialog> dialog;
         bool cancel;
     };
+    const Bitmap24 picture(4, 4);
+    Bitmap24 view = picture;
     Case cases[] = {
         {std::make_unique<ResizeDialog>(&form,
                                         ResizeRequest{400, 300, ResizeMethod::Lanczos3, true}),
          true},
-        {std::make_unique<BrightContrastDialog>(&form, Bitmap24(4, 4), false,
+        {std::make_unique<BrightContrastDialog>(&form, picture, view, false,
                                                 [](const Bitmap24&) {}),
          true},
         {std::make_unique<FilterValueDialog>(&form, FilterParameter::Radius,

@@ -1,4 +1,6 @@
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,88 @@ TEST_F(Settings, ARestartRestoresWhatTheLastRunLeft) {
     form.OpenPicture(picture);
     QApplication::processEvents();
     EXPECT_TRUE(form.Preview().isVisible());
+}
+
+// A settings file that cannot be read is said once, on standard error and in one box; the
+// program runs with the defaults and leaves the file as it was, whatever happens at exit.
+// Numbers out of range are held to their range and named on standard error.
+TEST_F(Settings, AnUnreadableFileIsReportedOnceAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+        int boxes;
+    };
+    const auto file = SettingsFile();
+    const Case cases[] = {
+        {"folder",
+         [&] {
+             std::filesystem::create_directory(file);
+             std::ofstream(file / "inside.txt") << "kept";
+         },
+         "не является обычным файлом", 1},
+        {"too large",
+         [&] {
+             std::ofstream out(file);
+             out << "[Window]\nWidth=700\n" << std::string(IniFile::kMaxBytes, ';');
+         },
+         "слишком велик", 1},
+        {"out of range",
+         [&] { std::ofstream(file) << "[Snap]\nZone=70000\n[Window]\nWidth=700\n"; },
+         "[Snap] Zone=70000 вне пределов 0..48, взято 48", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        c.make();
+        const auto stamp = std::filesystem::last_write_time(file);
+        int boxes = 0;
+        if (c.boxes > 0) {
+            test::OnNextModal([&boxes](QWidget* box) {
+                ++boxes;
+                EXPECT_EQ(box->objectName(), QStringLiteral("SettingsUnreadableBox"));
+                qobject_cast<QMessageBox*>(box)->accept();
+            });
+        }
+        testing::internal::CaptureStderr();
+        {
+            MainWindow form;
+            form.show();
+            QApplication::processEvents();
+            EXPECT_EQ(form.width(), c.boxes == 0 ? 700 : 640);
+            EXPECT_EQ(form.SnapZone(), c.boxes == 0 ? 48 : 16);
+            form.close();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said), said.rfind(c.said)) << said;
+        EXPECT_EQ(boxes, c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+            EXPECT_EQ(std::filesystem::is_directory(file), std::string(c.name) == "folder");
+        }
+    }
+}
+
+// A budget of 1 MiB holds the current picture of 1.4 MB and one step back, no more; without the
+// key every step of so small a picture is kept. The key goes back to the file as it was.
+TEST_F(Settings, TheHistoryBudgetComesFromTheFile) {
+    const QString picture = test::WritePicture(dir, "photo.bmp", 800, 600);
+    for (const auto& [stored, kept] : {std::pair{"1", 2}, std::pair{"0", 4}}) {
+        IniFile(SettingsFile()).WriteString("Scale", "HistoryBudget", stored);
+        {
+            MainWindow form;
+            form.show();
+            QApplication::processEvents();
+            form.OpenPicture(picture);
+            for (int n = 0; n < 3; ++n) {
+                form.Action("ActionPictureInvert")->trigger();
+            }
+            EXPECT_EQ(form.History().HistoryCount(), kept) << stored;
+            form.close();
+        }
+        EXPECT_EQ(IniFile(SettingsFile()).ReadString("Scale", "HistoryBudget", ""), stored);
+    }
 }
 
 TEST_F(Settings, AFileThatCannotBeCreatedEndsTheProgram) {
