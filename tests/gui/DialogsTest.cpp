@@ -177,6 +177,14 @@ TEST_F(Dialogs, BrightnessContrastPreviewTouchesTheHistoryOnlyOnOk) {
     }
 }
 
+// Resident memory says nothing under AddressSanitizer, whose quarantine keeps freed memory
+// (the window's display images among it) resident for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryCounts = false;
+#else
+constexpr bool kResidentMemoryCounts = true;
+#endif
+
 // Resident memory of this process in bytes.
 long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -195,6 +203,7 @@ TEST_F(Dialogs, BrightnessContrastPreviewHoldsNoCopyOfItsOwn) {
     const Bitmap24 original = form.History().Current();
     for (const bool ok : {false, true}) {
         const long before = ResidentBytes();
+        const uint8_t* const shown = form.ViewPicture().Data();
         long grown = 0;
         test::OnNextModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<BrightContrastDialog*>(modal);
@@ -204,11 +213,14 @@ TEST_F(Dialogs, BrightnessContrastPreviewHoldsNoCopyOfItsOwn) {
             dialog->findChild<QSlider*>(QStringLiteral("SliderContrast"))->setValue(-40);
             QApplication::processEvents();
             grown = ResidentBytes() - before;
+            EXPECT_EQ(form.ViewPicture().Data(), shown) << "the preview draws into the view";
             QTest::keyClick(dialog, ok ? Qt::Key_Return : Qt::Key_Escape);
         });
         form.Action("ActionPictureBrCn")->trigger();
         QApplication::processEvents();
-        EXPECT_LT(grown, static_cast<long>(original.ByteSize())) << ok;
+        if (kResidentMemoryCounts) {
+            EXPECT_LT(grown, static_cast<long>(original.ByteSize())) << ok;
+        }
         const Bitmap24 expected = ok ? BrightContrastPicture(original, 30, -40) : original;
         EXPECT_TRUE(form.History().Current().SamePixels(expected)) << ok;
         EXPECT_TRUE(form.ViewPicture().SamePixels(expected)) << ok;
