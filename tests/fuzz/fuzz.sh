@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes each target for a given time at low priority, growing a corpus outside the source tree,
 # and prints libFuzzer's last status line (runs, coverage) for each.
-# Usage: tests/fuzz/fuzz.sh BUILD_FOLDER SECONDS [TARGET...]
+# Usage: tests/fuzz/fuzz.sh FUZZ_BUILD SECONDS [TARGET...] (FUZZ_BUILD: build/fuzz, say)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:?build folder}"

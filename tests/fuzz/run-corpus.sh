@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target once over its seed corpus and its crashers, as a regression test.
-# Usage: tests/fuzz/run-corpus.sh BUILD_FOLDER (configured with CXX=clang++ -DKARDWERK_FUZZ=ON)
+# Usage: tests/fuzz/run-corpus.sh FUZZ_BUILD (build/fuzz of the normal build, or a build
+# configured with CXX=clang++ -DKARDWERK_FUZZ=ON)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:?build folder}"
