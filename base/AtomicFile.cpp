@@ -1,55 +1,58 @@
 #include "base/AtomicFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "base/Error.h"
+#include "base/FileError.h"
 #include "base/IoParts.h"
 
 namespace kw {
 namespace {
 
-std::string Describe(const std::filesystem::path& path, const char* what, int err) {
-    return std::string(what) + " \"" + path.string() + "\": " + std::strerror(err);
+FileExistsError Taken(const std::filesystem::path& path) {
+    return FileExistsError("Файл \"" + path.string() + "\" уже есть");
 }
 
-// The file a save should replace: a symbolic link is followed to the file it names, so the
-// link stays and its target gets the new content.
-std::filesystem::path FinalTarget(std::filesystem::path path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-            return path;
-        }
-        const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
-        if (ec) {
-            throw Error(Describe(path, "Невозможно прочитать ссылку", ec.value()));
-        }
-        path = next.is_absolute() ? next : path.parent_path() / next;
+// rename() that fails instead of replacing; link() stands in where the file system does not
+// know the flag.
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
     }
-    throw Error(Describe(path, "Невозможно записать файл", ELOOP));
-}
-
-std::filesystem::path FolderOf(const std::filesystem::path& target) {
-    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-}
-
-// The temporary file is made only once stale ones are gone, so that it is never taken for one.
-std::filesystem::path CleanedFolder(const std::filesystem::path& target) {
-    TempFile::RemoveStale(FolderOf(target));
-    return FolderOf(target);
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::filesystem::path& path)
-    : path_(path), target_(FinalTarget(path)), temp_(CleanedFolder(target_)) {}
+AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing)
+    : path_(path), target_(ResolveSaveTarget(path)), existing_(existing) {
+    if (existing == ExistingFile::Keep && target_.Exists) {
+        throw Taken(path);
+    }
+    if (target_.InPlace) {
+        channel_.emplace(path);
+        return;
+    }
+    // The temporary file is made only once stale ones are gone, so that it is never taken
+    // for one.
+    TempFile::RemoveStale(FolderOf(target_.Path));
+    temp_.emplace(FolderOf(target_.Path));
+}
 
 void AtomicFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
     // pwritev only reads the parts; iovec just lacks the const.
@@ -61,30 +64,53 @@ void AtomicFile::WriteAt(uint64_t offset, std::span<iovec> parts) {
     DropDone(parts, 0);
     while (!parts.empty()) {
         const auto count = static_cast<int>(std::min<size_t>(parts.size(), IOV_MAX));
-        const ssize_t n = ::pwritev(temp_.Fd(), parts.data(), count, static_cast<off_t>(offset));
+        const ssize_t n = ::pwritev(Fd(), parts.data(), count, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            throw Error(Describe(path_, "Ошибка записи в файл", n < 0 ? errno : ENOSPC));
+            throw FileError("Ошибка записи в файл", path_, n < 0 ? errno : ENOSPC);
         }
         offset += static_cast<uint64_t>(n);
         DropDone(parts, static_cast<size_t>(n));
     }
 }
 
-FileStamp AtomicFile::Commit() {
+void AtomicFile::Flush() {
+    if (flushed_ || !temp_) {
+        return;
+    }
     struct stat old {};
-    const bool replacing = ::stat(target_.c_str(), &old) == 0;
-    if ((replacing && ::fchmod(temp_.Fd(), old.st_mode & 07777) != 0) || ::fsync(temp_.Fd()) != 0) {
-        throw Error(Describe(path_, "Ошибка записи в файл", errno));
+    const bool replacing = ::stat(target_.Path.c_str(), &old) == 0;
+    if ((replacing && ::fchmod(temp_->Fd(), old.st_mode & 07777) != 0) ||
+        ::fsync(temp_->Fd()) != 0) {
+        throw FileError("Ошибка записи в файл", path_, errno);
     }
-    if (::rename(temp_.Path().c_str(), target_.c_str()) != 0) {
-        throw Error(Describe(path_, "Невозможно записать файл", errno));
+    flushed_ = true;
+}
+
+void AtomicFile::Publish() {
+    if (existing_ == ExistingFile::Keep) {
+        if (!RenameWithoutReplacing(temp_->Path(), target_.Path)) {
+            if (errno == EEXIST) {
+                throw Taken(path_);
+            }
+            throw FileError("Невозможно записать файл", path_, errno);
+        }
+    } else if (::rename(temp_->Path().c_str(), target_.Path.c_str()) != 0) {
+        throw FileError("Невозможно записать файл", path_, errno);
     }
-    temp_.Commit();
+}
+
+FileStamp AtomicFile::Commit() {
+    if (channel_) {
+        return channel_->Commit();
+    }
+    Flush();
+    Publish();
+    temp_->Commit();
     // Taken while the new file is still locked, so no other save can have replaced it yet.
-    return StampOf(temp_.Fd());
+    return StampOf(temp_->Fd());
 }
 
 }  // namespace kw

@@ -11,4 +11,10 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A new file's name was taken by another file before the new one could have it.
+class FileExistsError : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace kw

@@ -18,8 +18,9 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t m
     return bytes;
 }
 
-FileStamp WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    AtomicFile file(path);
+FileStamp WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                              ExistingFile existing) {
+    AtomicFile file(path, existing);
     file.WriteAt(0, bytes);
     return file.Commit();
 }

@@ -32,7 +32,13 @@ std::string RandomName(std::random_device& random) {
     return name += kSuffix;
 }
 
+// What exports before the short names staged their files as: ".NAME.kardwerk-part".
+constexpr std::string_view kOldStagedSuffix = ".kardwerk-part";
+
 bool IsTempName(const std::string& name) {
+    if (name.starts_with('.') && name.ends_with(kOldStagedSuffix)) {
+        return true;
+    }
     if (name.size() != kPrefix.size() + kRandomChars + kSuffix.size() ||
         !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
         return false;

@@ -7,6 +7,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
+#include "base/SaveTarget.h"
 #include "card/CardComposer.h"
 #include "card/CardNaming.h"
 #include "card/CardPlacement.h"
@@ -123,13 +124,15 @@ void RunCompose(const ComposeOptions& o) {
     const Bitmap24& card = o.bare ? composer.BitmapSource() : composer.ComposedCard();
     const std::filesystem::path output = o.output;
     const std::string name = cp1251::ToUtf8(composer.FileName());
+    // The report must not mix with a card written to standard output.
+    FILE* const report = SaveTarget::IsStandardOutput(output) ? stderr : stdout;
     if (OutputKind(output, PictureKind::Jpeg) == PictureKind::Bmp) {
         WriteBmpFile(output, card);
-        std::printf("%s\n", name.c_str());
+        std::fprintf(report, "%s\n", name.c_str());
     } else {
         JpegEncoder writer;
         const uint32_t crc = SaveJpegFile(writer, card, comment, o.quality, output, o.limitKb);
-        std::printf("%s\n%08X\n", name.c_str(), crc);
+        std::fprintf(report, "%s\n%08X\n", name.c_str(), crc);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "codecs/PictureFile.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryDefaults.h"
+#include "gallery/GalleryFile.h"
 
 namespace kw::cli {
 namespace {
@@ -168,14 +169,19 @@ void RegisterNew(CLI::App* gallery) {
     cmd->add_flag("--force", state->force, "Replace a file of that name");
     AddParamOptions(cmd, state->params);
     cmd->callback([state] {
-        std::error_code ec;
-        if (!state->force && fs::exists(state->file, ec)) {
-            throw Error("Файл \"" + state->file + "\" уже есть; --force заменяет его");
-        }
         Gallery model;
         ApplyGalleryDefaults(model.Params(), UserSettings());
         ApplyParamOptions(state->params, model);
-        model.SaveToFile(state->file);
+        if (state->force) {
+            model.SaveToFile(state->file);
+            return;
+        }
+        // Created only under a free name, so that of several at once exactly one succeeds.
+        try {
+            WriteGalleryFile(state->file, model, ExistingFile::Keep);
+        } catch (const FileExistsError& e) {
+            throw Error(std::string(e.what()) + "; --force заменяет его");
+        }
     });
 }
 

@@ -174,8 +174,8 @@ void JpegEncoder::Encode() {
     }
 }
 
-uint32_t SaveJpegFile(JpegEncoder& writer, const Bitmap24& picture, const std::string& comment,
-                      int quality, const std::filesystem::path& fileName, int limitKb) {
+const std::vector<uint8_t>& EncodeCardJpeg(JpegEncoder& writer, const Bitmap24& picture,
+                                           const std::string& comment, int quality, int limitKb) {
     writer.SetGraphic(&picture);
     writer.SetComment(comment);
     if (limitKb <= 0) {
@@ -196,7 +196,12 @@ uint32_t SaveJpegFile(JpegEncoder& writer, const Bitmap24& picture, const std::s
         }
         writer.SetQuality(low);
     }
-    const std::vector<uint8_t>& bytes = writer.GetJpegStream();
+    return writer.GetJpegStream();
+}
+
+uint32_t SaveJpegFile(JpegEncoder& writer, const Bitmap24& picture, const std::string& comment,
+                      int quality, const std::filesystem::path& fileName, int limitKb) {
+    const std::vector<uint8_t>& bytes = EncodeCardJpeg(writer, picture, comment, quality, limitKb);
     const uint32_t crc = static_cast<uint32_t>(crc32_z(0L, bytes.data(), bytes.size()));
     WriteFileAtomically(fileName, bytes);
     return crc;

@@ -55,9 +55,14 @@ private:
     int encodeCount_ = 0;
 };
 
-// Writes a card file and returns the CRC-32 of the bytes written. With limitKb > 0 the quality
+// Encodes a card and returns its bytes, which the writer keeps. With limitKb > 0 the quality
 // is searched between 50 and 99 for the largest file of at most limitKb x 1024 bytes and the
-// given quality is ignored. The file is replaced atomically.
+// given quality is ignored.
+const std::vector<uint8_t>& EncodeCardJpeg(JpegEncoder& writer, const Bitmap24& picture,
+                                           const std::string& comment, int quality, int limitKb);
+
+// Writes a card file encoded so and returns the CRC-32 of the bytes written. The file is
+// replaced atomically.
 uint32_t SaveJpegFile(JpegEncoder& writer, const Bitmap24& picture, const std::string& comment,
                       int quality, const std::filesystem::path& fileName, int limitKb);
 

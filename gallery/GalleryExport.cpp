@@ -1,8 +1,11 @@
 #include "gallery/GalleryExport.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <thread>
 
+#include "base/FileLock.h"
 #include "card/CardNaming.h"
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegEncoder.h"
@@ -64,13 +67,28 @@ void WriteAll(size_t count, const ExportControl& control,
     });
 }
 
-std::vector<std::string> FileNames(const std::vector<ExportEntry>& todo) {
-    std::vector<std::string> names;
+// A file that did not exist when the export was planned replaces nothing unless the gallery
+// replaces existing files: one that another program made meanwhile stays.
+std::vector<StagedName> StagedNames(const Gallery& gallery, const std::vector<ExportEntry>& todo) {
+    const bool replaceAll =
+        gallery.Params().ReplaceMode() == static_cast<uint8_t>(FileReplaceMode::Replace);
+    std::vector<StagedName> names;
     names.reserve(todo.size());
     for (const ExportEntry& entry : todo) {
-        names.push_back(entry.FileName);
+        names.push_back({entry.FileName, replaceAll || entry.Exists});
     }
     return names;
+}
+
+// Names the staged files; files whose names were taken meanwhile move to the skipped ones. The
+// caller holds the folder's lock from here until its lists are written, so that two exports
+// into one folder give it their files and lists one after the other, never mixed.
+void CommitStaged(StagedFiles& staged, ExportResult& result) {
+    std::vector<size_t> dropped = staged.Commit();
+    for (auto i = dropped.rbegin(); i != dropped.rend(); ++i) {
+        result.Skipped.push_back(result.Written[*i].FileName);
+        result.Written.erase(result.Written.begin() + static_cast<std::ptrdiff_t>(*i));
+    }
 }
 
 }  // namespace
@@ -124,18 +142,20 @@ ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
     }
     const int limitKb = params.LimitKb();
     const std::string comment = params.Comment();
-    StagedFiles staged(folder, FileNames(todo));
+    StagedFiles staged(folder, StagedNames(gallery, todo));
     result.Written.resize(todo.size());
     WriteAll(todo.size(), control, [&](size_t i) {
         JpegEncoder writer;
+        const std::vector<uint8_t>& bytes =
+            EncodeCardJpeg(writer, cards[i], comment, ExportQuality(gallery), limitKb);
+        staged.Write(i, bytes);
         ExportedFile& file = result.Written[i];
-        file = {todo[i].Index, todo[i].FileName, 0, 0, false};
-        file.Crc = SaveJpegFile(writer, cards[i], comment, ExportQuality(gallery), staged.Staged(i),
-                                limitKb);
-        file.Bytes = writer.GetJpegStream().size();
+        file = {todo[i].Index, todo[i].FileName, 0, bytes.size(), false};
+        file.Crc = static_cast<uint32_t>(crc32_z(0L, bytes.data(), bytes.size()));
         file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
     });
-    staged.Commit();
+    const FileLock folderLock(folder);
+    CommitStaged(staged, result);
     std::vector<CrcLine> lines;
     for (const ExportedFile& file : result.Written) {
         lines.push_back({file.FileName, file.Crc});
@@ -158,13 +178,14 @@ ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& 
                            const ExportControl& control) {
     std::vector<ExportEntry> todo;
     ExportResult result = Decide(gallery, folder, ".bmp", control, todo);
-    StagedFiles staged(folder, FileNames(todo));
+    StagedFiles staged(folder, StagedNames(gallery, todo));
     result.Written.resize(todo.size());
     WriteAll(todo.size(), control, [&](size_t i) {
-        WriteBmpFile(staged.Staged(i), gallery.Place(todo[i].Index).Picture());
+        staged.Write(i, EncodeBmp(gallery.Place(todo[i].Index).Picture()));
         result.Written[i] = {todo[i].Index, todo[i].FileName, 0, 0, false};
     });
-    staged.Commit();
+    const FileLock folderLock(folder);
+    CommitStaged(staged, result);
     return result;
 }
 

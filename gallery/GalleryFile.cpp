@@ -195,8 +195,9 @@ bool HasGalleryTag(const std::filesystem::path& fileName) {
     return file.read(tag, kTagSize) && std::memcmp(tag, kTag, kTagSize) == 0;
 }
 
-FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery) {
-    return WriteFileAtomically(fileName, EncodeGallery(gallery));
+FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery,
+                           ExistingFile existing) {
+    return WriteFileAtomically(fileName, EncodeGallery(gallery), existing);
 }
 
 }  // namespace kw

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/FileStamp.h"
 #include "gallery/Gallery.h"
 
@@ -31,6 +32,7 @@ Gallery ReadGalleryFile(const std::filesystem::path& fileName);
 // Whether the file begins with the gallery tag, whatever its name says; false when it cannot
 // be read.
 bool HasGalleryTag(const std::filesystem::path& fileName);
-FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery);
+FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery,
+                           ExistingFile existing = ExistingFile::Replace);
 
 }  // namespace kw

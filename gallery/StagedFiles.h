@@ -1,34 +1,38 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
+
 namespace kw {
 
-// The files of one export, written first under hidden names beside their targets and given
-// their real names only once every one of them is complete. A cancelled or failed export so
-// leaves the folder as it was: no file replaced, none half-written, no stray temporary file.
+struct StagedName {
+    std::string FileName;   // without folder
+    bool Replaces = false;  // an existing file of that name is to be replaced
+};
+
+// The files of one export, written first under private temporary names beside their targets
+// and given their real names only once every one of them is complete and on the disk. A
+// cancelled or failed export so leaves the folder as it was: no file replaced, none
+// half-written, no stray temporary file. Errors name the user's files.
 class StagedFiles {
 public:
-    StagedFiles(const std::filesystem::path& folder, const std::vector<std::string>& fileNames);
-    ~StagedFiles();
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
+    StagedFiles(const std::filesystem::path& folder, const std::vector<StagedName>& names);
 
-    // Where the i-th file is written meanwhile.
-    const std::filesystem::path& Staged(size_t i) const { return files_[i].staged; }
-    // Renames every staged file over its target; a replaced file keeps its permissions.
-    // Throws kw::Error when a rename fails.
-    void Commit();
+    // Writes and flushes the i-th file; the files may be written on several threads at once.
+    void Write(size_t i, std::span<const uint8_t> bytes);
+    // Renames every written file over its target; a replaced file keeps its permissions. A
+    // file that is not to replace anything and whose name another program took meanwhile is
+    // dropped; returns the indices of those. Throws kw::Error when a rename fails.
+    std::vector<size_t> Commit();
 
 private:
-    struct File {
-        std::filesystem::path target;  // a symbolic link's target, so the link stays
-        std::filesystem::path staged;
-    };
-    std::vector<File> files_;
-    bool committed_ = false;
+    std::vector<std::unique_ptr<AtomicFile>> files_;  // none where the name was taken
 };
 
 }  // namespace kw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -113,6 +114,107 @@ TEST_F(CliOutput, AddsRunningAtOnceAreAllKept) {
     }
     EXPECT_EQ(succeeded, kAdds);
     EXPECT_EQ(gallery.CountCards().Total, 1 + succeeded);
+}
+
+// As root, "-o /dev/null" used to turn the null device into a plain file; a pipe named through
+// /dev/stdout became a file called "pipe:[N]". Standard output, FIFOs and descriptors' names
+// are written in place; the card's report then goes to standard error.
+TEST_F(CliOutput, StandardOutputAndDescriptorNamesAreWrittenInPlace) {
+    ASSERT_EQ(
+        RunCli("resize " + In("photo.bmp") + " -o " + In("small.bmp") + " --width 50 --height 40")
+            .status,
+        0);
+    ASSERT_EQ(RunCli("compose " + In("photo.bmp") + " -o " + In("card.jpg")).status, 0);
+    const auto small = ReadFileBytes(dir / "small.bmp", 1 << 24);
+    const auto card = ReadFileBytes(dir / "card.jpg", 1 << 24);
+    const struct {
+        std::string command;
+        const std::vector<uint8_t>* expected;
+    } cases[] = {
+        {"resize " + In("photo.bmp") + " --width 50 --height 40 -o - | cat > " + In("out"), &small},
+        {"resize " + In("photo.bmp") + " --width 50 --height 40 -o /dev/stdout | cat > " +
+             In("out"),
+         &small},
+        {"resize " + In("photo.bmp") + " --width 50 --height 40 -o /dev/stdout > " + In("out"),
+         &small},
+        {"compose " + In("photo.bmp") + " -o - > " + In("out"), &card},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "out");
+        EXPECT_EQ(RunCli(c.command).status, 0) << c.command;
+        EXPECT_EQ(ReadFileBytes(dir / "out", 1 << 24), *c.expected) << c.command;
+    }
+    // What the shell appended to before stays.
+    test::RunShell("echo first > " + In("out"));
+    ASSERT_EQ(RunCli("resize " + In("photo.bmp") + " --width 50 --height 40 -o /dev/stdout >> " +
+                     In("out"))
+                  .status,
+              0);
+    auto appended = ReadFileBytes(dir / "out", 1 << 24);
+    ASSERT_GT(appended.size(), 6u);
+    EXPECT_EQ(std::string(appended.begin(), appended.begin() + 6), "first\n");
+    EXPECT_EQ(std::vector<uint8_t>(appended.begin() + 6, appended.end()), small);
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(RunCli("resize " + In("photo.bmp") + " --width 50 --height 40 -o " + In("fifo") +
+                     " & cat " + In("fifo") + " > " + In("out") + "; wait $!")
+                  .status,
+              0);
+    EXPECT_EQ(ReadFileBytes(dir / "out", 1 << 24), small);
+    EXPECT_EQ(std::filesystem::status(dir / "fifo").type(), std::filesystem::file_type::fifo);
+}
+
+// The prefix that runs a command as an ordinary user when the tests run as root; the folder is
+// opened to that user.
+std::string AsOrdinaryUser(const std::filesystem::path& dir) {
+    if (::geteuid() != 0) {
+        return "";
+    }
+    ::chmod(dir.c_str(), 0777);
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ::chmod(entry.path().c_str(), 0666);
+    }
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
+// A file of mode 444 used to be replaced and the command exited 0.
+TEST_F(CliOutput, WriteProtectedFilesAreLeftAsTheyWere) {
+    const std::string user = AsOrdinaryUser(dir.Path());
+    WriteFileAtomically(dir / "card.jpg", std::vector<uint8_t>{'o', 'l', 'd'});
+    ::chmod((dir / "card.jpg").c_str(), 0444);
+    ::chmod((dir / "g.pxk").c_str(), 0444);
+    const auto before = test::TreeOf(dir.Path());
+    const std::string commands[] = {
+        "compose " + In("photo.bmp") + " -o " + In("card.jpg"),
+        "gallery add " + In("g.pxk") + " " + In("photo.bmp"),
+    };
+    for (const std::string& command : commands) {
+        const auto run = test::RunShell(user + KARDWERK_CLI + " " + command + " 2>&1");
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_NE(run.out.find(dir.Path().string()), std::string::npos) << run.out;
+    }
+    EXPECT_EQ(test::TreeOf(dir.Path()), before);
+}
+
+// Five "gallery new" of one name at once used to give up to four successes.
+TEST_F(CliOutput, OfSeveralNewGalleriesOfOneNameOnlyOneIsMade) {
+    constexpr int kRuns = 5;
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::remove(dir / "new.pxk");
+        std::vector<std::thread> threads;
+        std::vector<int> status(kRuns, -1);
+        for (int i = 0; i < kRuns; ++i) {
+            threads.emplace_back([&, i] {
+                status[static_cast<size_t>(i)] =
+                    RunCli("gallery new " + In("new.pxk") + " --set S" + std::to_string(i)).status;
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(std::count(status.begin(), status.end(), 0), 1);
+        EXPECT_EQ(std::count(status.begin(), status.end(), 1), kRuns - 1);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "base/FileIo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
 
+#include "base/AtomicFile.h"
 #include "base/Error.h"
 #include "base/TempFile.h"
 #include "tests/TestSupport.h"
@@ -173,6 +178,129 @@ TEST(FileIo, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
     for (const char* name : others) {
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     }
+}
+
+// Reads a descriptor to its end on a thread of its own, as another program at the far end of
+// a FIFO or pipe would.
+class ChannelReader {
+public:
+    explicit ChannelReader(std::function<int()> open)
+        : thread_([this, open] {
+              const int fd = open();
+              char block[4096];
+              for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
+                  got_.append(block, static_cast<size_t>(n));
+              }
+              ::close(fd);
+          }) {}
+    std::string Finish() {
+        thread_.join();
+        return got_;
+    }
+
+private:
+    std::string got_;
+    std::thread thread_;
+};
+
+// A FIFO, a pipe named through /proc and a device used to be replaced by a plain file.
+TEST(FileIo, WhatIsNotAPlainFileIsWrittenInPlace) {
+    test::TempDir dir;
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ChannelReader fifoReader([&] { return ::open(fifo.c_str(), O_RDONLY); });
+    WriteFileAtomically(fifo, Bytes("through the fifo"));
+    EXPECT_EQ(fifoReader.Finish(), "through the fifo");
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ChannelReader pipeReader([&] { return ends[0]; });
+    {
+        const std::string procName = "/proc/self/fd/" + std::to_string(ends[1]);
+        WriteFileAtomically(procName, Bytes("through the pipe"));
+        ::close(ends[1]);
+    }
+    EXPECT_EQ(pipeReader.Finish(), "through the pipe");
+
+    // The null device, made inside the folder where this user may make devices.
+    const auto null = dir / "null";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        WriteFileAtomically(null, Bytes("gone"));
+        EXPECT_EQ(std::filesystem::status(null).type(), std::filesystem::file_type::character);
+    }
+    EXPECT_EQ(EntriesIn(dir.Path()), std::filesystem::exists(null) ? 2u : 1u);
+    EXPECT_NE(test::ErrorOf([&] { WriteFileAtomically(dir.Path(), Bytes("x")); }), "(no error)");
+}
+
+TEST(FileIo, ANewFileNeverReplacesOneMadeMeanwhile) {
+    test::TempDir dir;
+    const auto path = dir / "g.pxk";
+    WriteFileAtomically(path, Bytes("first"), ExistingFile::Keep);
+    EXPECT_THROW(WriteFileAtomically(path, Bytes("second"), ExistingFile::Keep), FileExistsError);
+
+    // Taken between the start of the save and its end.
+    const auto late = dir / "late.pxk";
+    AtomicFile file(late, ExistingFile::Keep);
+    file.WriteAt(0, Bytes("mine"));
+    WriteFileAtomically(late, Bytes("theirs"));
+    EXPECT_THROW(file.Commit(), FileExistsError);
+    EXPECT_EQ(ReadFileBytes(late, 10), Bytes("theirs"));
+    EXPECT_EQ(ReadFileBytes(path, 10), Bytes("first"));
+}
+
+// Runs the action as an ordinary user (nobody) when the tests run as root, in a child process;
+// returns the child's exit code.
+int AsOrdinaryUser(const std::filesystem::path& dir, const std::function<int()>& action) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::chmod(dir.c_str(), 0777) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(99);
+        }
+        ::_exit(action());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file of mode 444 used to be replaced by whoever could write its folder.
+TEST(FileIo, AWriteProtectedFileIsNotReplaced) {
+    test::TempDir dir;
+    const auto path = dir / "card.jpg";
+    WriteFileAtomically(path, Bytes("kept"));
+    ::chmod(path.c_str(), 0444);
+    const int code = AsOrdinaryUser(dir.Path(), [&] {
+        const std::string error = test::ErrorOf([&] { WriteFileAtomically(path, Bytes("new")); });
+        return error.find(path.string()) != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFileBytes(path, 10), Bytes("kept"));
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// A link that someone else planted in a shared folder such as /tmp used to redirect a save onto
+// the file of their choosing.
+TEST(FileIo, AStrangersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a link of another user needs root";
+    }
+    test::TempDir dir;
+    const auto shared = dir / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    WriteFileAtomically(dir / "victim", Bytes("precious"));
+    std::filesystem::create_symlink(dir / "victim", shared / "planted.jpg");
+    ASSERT_EQ(::lchown((shared / "planted.jpg").c_str(), 65534, 65534), 0);
+    std::filesystem::create_symlink(dir / "mine", shared / "own.jpg");
+
+    const std::string error =
+        test::ErrorOf([&] { WriteFileAtomically(shared / "planted.jpg", Bytes("evil")); });
+    EXPECT_NE(error.find("planted.jpg"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(dir / "victim", 10), Bytes("precious"));
+    WriteFileAtomically(shared / "own.jpg", Bytes("mine"));
+    EXPECT_EQ(ReadFileBytes(dir / "mine", 10), Bytes("mine"));
 }
 
 }  // namespace

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/FileIo.h"
@@ -295,6 +303,116 @@ TEST_F(GalleryExport, SourcesKeepTheirPixelFormat) {
     EXPECT_TRUE(back.SamePixels(picture));
     EXPECT_EQ(back.Format().bitsPerPixel, 32);
     EXPECT_FALSE(std::filesystem::exists(dir / "SET.sfv"));
+}
+
+// Every line of the SFV list names a file of the folder with that file's CRC.
+void ExpectListMatchesFiles(const std::filesystem::path& folder) {
+    std::istringstream lines(Text(folder / "SET.sfv"));
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == ';') {
+            continue;
+        }
+        const size_t space = line.find(' ');
+        const std::vector<uint8_t> bytes = Bytes(folder / line.substr(0, space));
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08lX",
+                      crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+        EXPECT_EQ(line.substr(space + 1, 8), crc) << line;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Two exports into one folder used to share their staged files' names: one reported success for
+// a folder whose list did not match its files, the other failed naming a hidden file.
+TEST_F(GalleryExport, ExportsIntoOneFolderAtOnceLeaveListsThatMatchTheFiles) {
+    Gallery other;
+    for (Gallery* g : {&gallery, &other}) {
+        g->Params().SetSetName("SET");
+        g->Params().SetCRCSfv(1);
+        g->Params().SetReplaceMode(FileReplaceMode::Replace);
+    }
+    for (int i = 0; i < 30; ++i) {
+        PutCard(gallery, i, "A" + std::to_string(i));
+        PutCard(other, i, "A" + std::to_string(i), CardKind::Rare);  // other file names, too
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::string errors[2];
+        std::thread second([&] {
+            CardComposer own;
+            errors[1] = test::ErrorOf([&] { ExportCards(other, own, dir.Path(), {}); });
+        });
+        errors[0] = test::ErrorOf([&] { Export(); });
+        second.join();
+        EXPECT_EQ(errors[0], "(no error)");
+        EXPECT_EQ(errors[1], "(no error)");
+        ExpectListMatchesFiles(dir.Path());
+    }
+}
+
+// A killed export left its staged files for good, and a staged name longer than its target's
+// could not be made.
+TEST_F(GalleryExport, WhatAKilledExportLeftGoesAndLongTargetsAreWritten) {
+    namespace fs = std::filesystem;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ExportControl control;
+        control.OnProgress = [](int percent) {
+            if (percent > 0) {
+                ::raise(SIGKILL);
+            }
+            return true;
+        };
+        control.Threads = 1;
+        Export(control);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        left.push_back(entry.path());
+        fs::last_write_time(entry.path(),
+                            fs::last_write_time(entry.path()) - std::chrono::minutes(1));
+    }
+    ASSERT_FALSE(left.empty());
+    std::ofstream(dir / ".SET_09_0_9.jpg.kardwerk-part") << "left by an older export";
+    fs::last_write_time(dir / ".SET_09_0_9.jpg.kardwerk-part",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+    test::TempDir elsewhere;
+    const std::string longName = std::string(244, 'x') + ".jpg";
+    fs::create_symlink(elsewhere / longName, dir / "SET_05_0_4711.jpg");
+    ASSERT_EQ(Export().Written.size(), 3u);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"SET_01_1_NA.jpg", "SET_02_2_12.jpg", "SET_05_0_4711.jpg"}));
+    EXPECT_EQ(Bytes(elsewhere / longName), Expected(4, ExportQuality(gallery)));
+}
+
+// A file that appears under a card's name while the export runs is not replaced when the
+// gallery keeps existing files; the card counts as skipped and gets no list line.
+TEST_F(GalleryExport, AFileMadeMeanwhileIsKeptWhenExistingFilesAre) {
+    gallery.Params().SetReplaceMode(FileReplaceMode::Skip);
+    gallery.Params().SetCRCSfv(1);
+    const std::vector<uint8_t> theirs{'t', 'h', 'e', 'i', 'r', 's'};
+    ExportControl control;
+    control.OnProgress = [&](int percent) {
+        if (percent == 100) {
+            WriteFileAtomically(dir / "SET_02_2_12.jpg", theirs);
+        }
+        return true;
+    };
+    const ExportResult result = Export(control);
+    EXPECT_EQ(result.Written.size(), 2u);
+    EXPECT_EQ(result.Skipped, std::vector<std::string>{"SET_02_2_12.jpg"});
+    EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), theirs);
+    EXPECT_EQ(Text(dir / "SET.sfv").find("SET_02"), std::string::npos);
 }
 
 }  // namespace
