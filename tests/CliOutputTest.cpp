@@ -156,8 +156,9 @@ TEST_F(CliOutput, StandardOutputAndDescriptorNamesAreWrittenInPlace) {
     EXPECT_EQ(std::vector<uint8_t>(appended.begin() + 6, appended.end()), small);
 
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // The reader gives up in time should the FIFO be replaced under it.
     EXPECT_EQ(RunCli("resize " + In("photo.bmp") + " --width 50 --height 40 -o " + In("fifo") +
-                     " & cat " + In("fifo") + " > " + In("out") + "; wait $!")
+                     " & timeout 20 cat " + In("fifo") + " > " + In("out") + "; wait $!")
                   .status,
               0);
     EXPECT_EQ(ReadFileBytes(dir / "out", 1 << 24), small);

@@ -180,25 +180,38 @@ TEST(FileIo, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
     }
 }
 
-// Reads a descriptor to its end on a thread of its own, as another program at the far end of
-// a FIFO or pipe would.
+// The far end of a FIFO or pipe, read to its end on a thread of its own as another program
+// would. A writer end of its own keeps the reader waiting until Finish(), so that a save that
+// never writes to the channel ends the test instead of hanging it.
 class ChannelReader {
 public:
-    explicit ChannelReader(std::function<int()> open)
-        : thread_([this, open] {
-              const int fd = open();
+    ChannelReader(int readEnd, int writeEnd)
+        : writeEnd_(writeEnd), thread_([this, readEnd] {
               char block[4096];
-              for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) {
+              for (ssize_t n; (n = ::read(readEnd, block, sizeof block)) > 0;) {
                   got_.append(block, static_cast<size_t>(n));
               }
-              ::close(fd);
+              ::close(readEnd);
           }) {}
+    static ChannelReader OfFifo(const std::filesystem::path& fifo) {
+        const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const int writeEnd = ::open(fifo.c_str(), O_WRONLY);
+        ::fcntl(readEnd, F_SETFL, 0);
+        return {readEnd, writeEnd};
+    }
+    ~ChannelReader() {
+        if (thread_.joinable()) {
+            Finish();
+        }
+    }
     std::string Finish() {
+        ::close(writeEnd_);
         thread_.join();
         return got_;
     }
 
 private:
+    int writeEnd_;
     std::string got_;
     std::thread thread_;
 };
@@ -208,19 +221,15 @@ TEST(FileIo, WhatIsNotAPlainFileIsWrittenInPlace) {
     test::TempDir dir;
     const auto fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ChannelReader fifoReader([&] { return ::open(fifo.c_str(), O_RDONLY); });
+    ChannelReader fifoReader = ChannelReader::OfFifo(fifo);
     WriteFileAtomically(fifo, Bytes("through the fifo"));
     EXPECT_EQ(fifoReader.Finish(), "through the fifo");
     EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    ChannelReader pipeReader([&] { return ends[0]; });
-    {
-        const std::string procName = "/proc/self/fd/" + std::to_string(ends[1]);
-        WriteFileAtomically(procName, Bytes("through the pipe"));
-        ::close(ends[1]);
-    }
+    ChannelReader pipeReader(ends[0], ends[1]);
+    WriteFileAtomically("/proc/self/fd/" + std::to_string(ends[1]), Bytes("through the pipe"));
     EXPECT_EQ(pipeReader.Finish(), "through the pipe");
 
     // The null device, made inside the folder where this user may make devices.

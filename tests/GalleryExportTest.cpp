@@ -333,9 +333,10 @@ TEST_F(GalleryExport, ExportsIntoOneFolderAtOnceLeaveListsThatMatchTheFiles) {
         g->Params().SetCRCSfv(1);
         g->Params().SetReplaceMode(FileReplaceMode::Replace);
     }
+    other.Params().SetComment("other");  // the same names, other bytes
     for (int i = 0; i < 30; ++i) {
         PutCard(gallery, i, "A" + std::to_string(i));
-        PutCard(other, i, "A" + std::to_string(i), CardKind::Rare);  // other file names, too
+        PutCard(other, i, "A" + std::to_string(i));
     }
     for (int round = 0; round < 3; ++round) {
         std::string errors[2];
