@@ -257,15 +257,17 @@ TEST(JpegDecoder, AFlatLargePictureStillDecodes) {
     }
 }
 
-// Peak resident memory of kardwerk-cli reading a file, in kilobytes.
+// Peak resident memory of kardwerk-cli reading a file, in kilobytes. The small resized picture
+// goes beside the file, in the test's own folder.
 long PeakKilobytesReading(const std::filesystem::path& file, int expectedStatus) {
+    const std::string resized = (file.parent_path() / "resized.bmp").string();
     const pid_t child = ::fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execl(KARDWERK_CLI, KARDWERK_CLI, "resize", file.c_str(), "-o", "/dev/null", "--width",
-                "8", "--height", "8", nullptr);
+        ::execl(KARDWERK_CLI, KARDWERK_CLI, "resize", file.c_str(), "-o", resized.c_str(),
+                "--width", "8", "--height", "8", nullptr);
         ::_exit(127);
     }
     int status = 0;
