@@ -1,6 +1,10 @@
 #include "codecs/JpegDecoder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include <jerror.h>
@@ -19,6 +23,7 @@ constexpr long kMaxDecoderMemory = 512L * 1024 * 1024;
 constexpr int kMaxScans = 1000;
 constexpr int kTooManyScans = -1;  // our own failure code, next to libjpeg's
 constexpr JDIMENSION kRowsPerCall = 16;
+constexpr const char* kCutShort = "Файл JPEG обрывается, данные изображения неполны";
 
 void LimitScans(j_common_ptr common) {
     if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kMaxScans) {
@@ -58,7 +63,7 @@ bool IsInk(J_COLOR_SPACE space) {
                         " проходов изображения");
         case JWRN_JPEG_EOF:
         case JWRN_HIT_MARKER:
-            text = "Файл JPEG обрывается, данные изображения неполны";
+            text = kCutShort;
             break;
         case JERR_NO_BACKING_STORE:
             text = "Изображение JPEG требует слишком много памяти";
@@ -138,6 +143,143 @@ void CheckDataCanHoldScan(const jpeg_decompress_struct& cinfo, size_t bytes) {
     }
 }
 
+[[noreturn]] void ThrowBandMissing(int component, int coefficient) {
+    throw Error(std::string(kCutShort) + " (ни один проход не несёт коэффициент " +
+                std::to_string(coefficient) + " компонента " + std::to_string(component + 1) + ")");
+}
+
+// Bit k of a component's mask stands for its coefficient k.
+using BandMasks = std::array<uint64_t, MAX_COMPONENTS>;
+constexpr uint64_t kEveryBand = ~uint64_t{0};
+
+bool IsRestart(uint8_t marker) {
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
+// Where the marker after a scan's entropy-coded data starts. In the data 0xFF is followed by 0
+// (a stuffed byte) or a restart marker, either after any number of 0xFF fill bytes.
+size_t SkipScanData(std::span<const uint8_t> bytes, size_t pos) {
+    while (pos < bytes.size()) {
+        const auto* ff =
+            static_cast<const uint8_t*>(std::memchr(bytes.data() + pos, 0xFF, bytes.size() - pos));
+        if (ff == nullptr) {
+            break;
+        }
+        size_t next = static_cast<size_t>(ff - bytes.data()) + 1;
+        while (next < bytes.size() && bytes[next] == 0xFF) {
+            ++next;
+        }
+        if (next < bytes.size() && bytes[next] != 0 && !IsRestart(bytes[next])) {
+            return next - 1;
+        }
+        pos = next + 1;
+    }
+    return bytes.size();
+}
+
+// The frame's component a scan names by its id; -1 for none, or for an id the frame repeats.
+int ComponentIndex(const jpeg_decompress_struct& cinfo, int id) {
+    int index = -1;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        if (cinfo.comp_info[c].component_id == id) {
+            if (index >= 0) {
+                return -1;
+            }
+            index = c;
+        }
+    }
+    return index;
+}
+
+// Adds the bands a scan header (after its length) carries; false for a header libjpeg would
+// refuse or could read otherwise.
+bool AddScanBands(std::span<const uint8_t> header, const jpeg_decompress_struct& cinfo,
+                  BandMasks& bands) {
+    const size_t count = header.empty() ? 0 : header[0];
+    if (count < 1 || count > MAX_COMPS_IN_SCAN || header.size() != 4 + 2 * count) {
+        return false;
+    }
+    const int first = header[1 + 2 * count];
+    const int last = header[2 + 2 * count];
+    if (first > last || last >= DCTSIZE2) {
+        return false;
+    }
+    const uint64_t band = (kEveryBand >> (DCTSIZE2 - 1 - last)) & (kEveryBand << first);
+    for (size_t i = 0; i < count; ++i) {
+        const int component = ComponentIndex(cinfo, header[1 + 2 * i]);
+        if (component < 0) {
+            return false;
+        }
+        bands[static_cast<size_t>(component)] |= band;
+    }
+    return true;
+}
+
+// The coefficient bands that the scan headers of a progressive file announce before its end
+// marker, found without decoding as libjpeg finds markers: segments skipped by their length,
+// scan data up to the first marker that is not a restart. Empty when the markers are not plain
+// enough to tell; libjpeg then decides.
+std::optional<BandMasks> AnnouncedBands(std::span<const uint8_t> bytes,
+                                        const jpeg_decompress_struct& cinfo) {
+    BandMasks bands{};
+    size_t pos = 2;  // after the start-of-image marker
+    while (pos + 1 < bytes.size()) {
+        if (bytes[pos] != 0xFF) {
+            return std::nullopt;  // stray bytes between segments
+        }
+        const uint8_t marker = bytes[pos + 1];
+        pos += 2;
+        if (marker == 0xFF) {
+            --pos;  // a fill byte before the marker
+        } else if (marker == 0xD9) {
+            return bands;
+        } else if (marker == 0xD8 || marker == 0) {
+            return std::nullopt;
+        } else if (!IsRestart(marker) && marker != 0x01) {  // the others have a length
+            if (pos + 2 > bytes.size()) {
+                break;
+            }
+            const size_t length = size_t{bytes[pos]} << 8 | bytes[pos + 1];
+            if (length < 2) {
+                return std::nullopt;
+            }
+            if (pos + length > bytes.size()) {
+                break;
+            }
+            if (marker == 0xDA && !AddScanBands(bytes.subspan(pos + 2, length - 2), cinfo, bands)) {
+                return std::nullopt;
+            }
+            pos = marker == 0xDA ? SkipScanData(bytes, pos + length) : pos + length;
+        }
+    }
+    return bands;  // the data ends before the end marker: cut, whatever the bands say
+}
+
+// A progressive file cut after a scan and closed with an end marker reads without a warning:
+// the coefficients no scan delivered stay zero and the picture comes out blurred. The scan
+// headers tell it before libjpeg takes memory for the coefficients of the whole picture.
+void CheckScansCarryEveryBand(std::span<const uint8_t> bytes, const jpeg_decompress_struct& cinfo) {
+    const std::optional<BandMasks> bands = AnnouncedBands(bytes, cinfo);
+    for (int c = 0; bands && c < cinfo.num_components; ++c) {
+        const uint64_t missing = ~(*bands)[static_cast<size_t>(c)];
+        if (missing != 0) {
+            ThrowBandMissing(c, std::countr_zero(missing));
+        }
+    }
+}
+
+// The same from what libjpeg read, after the last scan: it marks each coefficient that no scan
+// reached with -1.
+void CheckEveryBandDelivered(const jpeg_decompress_struct& cinfo) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (cinfo.coef_bits[c][k] < 0) {
+                ThrowBandMissing(c, k);
+            }
+        }
+    }
+}
+
 void CheckSizeLimit(const jpeg_decompress_struct& cinfo, int64_t maxPixels) {
     CheckPictureSize(cinfo.output_width, cinfo.output_height);
     if (int64_t{cinfo.output_width} * cinfo.output_height > maxPixels) {
@@ -170,6 +312,9 @@ JpegRowReader::JpegRowReader(std::span<const uint8_t> bytes, int64_t maxPixels)
     }
     CheckSizeLimit(cinfo, maxPixels);
     CheckDataCanHoldScan(cinfo, bytes.size());
+    if (cinfo.progressive_mode) {
+        CheckScansCarryEveryBand(bytes, cinfo);
+    }
     // Progressive pictures are read whole here, before any picture memory is taken.
     if (!RunGuarded(d_->trap, [&] {
             jpeg_start_decompress(&cinfo);
@@ -180,6 +325,9 @@ JpegRowReader::JpegRowReader(std::span<const uint8_t> bytes, int64_t maxPixels)
             }
         })) {
         ThrowDecodeError(d_->trap);
+    }
+    if (cinfo.progressive_mode) {
+        CheckEveryBandDelivered(cinfo);
     }
 }
 

@@ -37,8 +37,10 @@ public:
 
     // Inflates the one zlib stream that must fill `input` exactly.
     std::vector<uint8_t> Run(std::span<const uint8_t> input) {
-        std::vector<uint8_t> out(std::min(kMaxGalleryBodyBytes + 1,
-                                          std::max<size_t>(kFixedBodyBytes, input.size() * 4)));
+        // The fixed records compress to almost nothing and pictures about fourfold: most
+        // bodies fit at once, without growing (and filling) the buffer again.
+        std::vector<uint8_t> out(
+            std::min(kMaxGalleryBodyBytes + 1, kFixedBodyBytes + input.size() * 4));
         stream_.next_in = const_cast<Bytef*>(input.data());  // zlib only reads the input
         stream_.avail_in = static_cast<uInt>(input.size());
         for (;;) {
@@ -142,7 +144,7 @@ Gallery ParseBody(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> SerializeBody(const Gallery& gallery) {
     std::vector<uint8_t> body;
-    body.reserve(kFixedBodyBytes + (Gallery::kPlaces * 64 << 10));
+    body.reserve(kFixedBodyBytes);  // pictures grow it; most galleries hold far fewer than 99
     const auto append = [&body](const auto& area) {
         body.insert(body.end(), area.begin(), area.end());
     };

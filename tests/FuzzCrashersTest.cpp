@@ -44,7 +44,7 @@ TEST(FuzzCrashers, EachBadFileGivesItsError) {
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 10);
+    EXPECT_EQ(checked, 11);
 }
 
 }  // namespace

@@ -217,6 +217,8 @@ TEST(JpegDecoder, ScansCutShortOrTooSmallForTheirSizeAreRefused) {
         bytes.insert(bytes.end(), {0xFF, 0xD9});
         return bytes;
     };
+    const std::vector<uint8_t> progressive =
+        EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr, true}, 126, 168, bgr);
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -225,9 +227,9 @@ TEST(JpegDecoder, ScansCutShortOrTooSmallForTheirSizeAreRefused) {
         {"baseline cut, end marker put back",
          cutWithEnd(EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr}, 126, 168, bgr)),
          "Файл JPEG обрывается"},
-        {"progressive cut, end marker put back",
-         cutWithEnd(EncodeWithLibjpeg({JCS_EXT_BGR, JCS_YCbCr, true}, 126, 168, bgr)),
-         "Файл JPEG обрывается"},
+        {"progressive cut, end marker put back", cutWithEnd(progressive), "Файл JPEG обрывается"},
+        {"progressive cut after its first scan, end marker put back",
+         test::CutAfterFirstScan(progressive), "Файл JPEG обрывается"},
         {"baseline declaring 10000 x 12000", LyingFile(false, 10000, 12000),
          "Файл JPEG повреждён: "},
         {"progressive declaring 10000 x 12000", LyingFile(true, 10000, 12000),
@@ -255,15 +257,17 @@ TEST(JpegDecoder, AFlatLargePictureStillDecodes) {
     }
 }
 
-// Peak resident memory of kardwerk-cli reading a file, in kilobytes.
+// Peak resident memory of kardwerk-cli reading a file, in kilobytes. The small resized picture
+// goes beside the file, in the test's own folder.
 long PeakKilobytesReading(const std::filesystem::path& file, int expectedStatus) {
+    const std::string resized = (file.parent_path() / "resized.bmp").string();
     const pid_t child = ::fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execl(KARDWERK_CLI, KARDWERK_CLI, "resize", file.c_str(), "-o", "/dev/null", "--width",
-                "8", "--height", "8", nullptr);
+        ::execl(KARDWERK_CLI, KARDWERK_CLI, "resize", file.c_str(), "-o", resized.c_str(),
+                "--width", "8", "--height", "8", nullptr);
         ::_exit(127);
     }
     int status = 0;
@@ -287,6 +291,26 @@ TEST(JpegDecoder, LyingFilesAreRefusedWithinSmallMemory) {
             EXPECT_LT(PeakKilobytesReading(file, 1), honest + 24 * 1024) << file;
         }
     }
+}
+
+// The scan headers show the missing bands before libjpeg takes 48 MB for the coefficients of
+// this 6000 x 4000 grey picture (and 72 MB for the picture itself).
+TEST(JpegDecoder, AProgressiveFileCutAfterItsFirstScanIsRefusedBeforeItsCoefficients) {
+    test::TempDir dir;
+    {
+        std::vector<uint8_t> grey(size_t{6000} * 4000);
+        for (size_t i = 0; i < grey.size(); ++i) {
+            grey[i] = static_cast<uint8_t>(i % 6000 / 8 + i / 6000 / 8);
+        }
+        const std::vector<uint8_t> cut = test::CutAfterFirstScan(
+            EncodeWithLibjpeg({JCS_GRAYSCALE, JCS_GRAYSCALE, true}, 6000, 4000, grey));
+        EXPECT_TRUE(StartsWith(DecodeError(cut), "Файл JPEG обрывается")) << DecodeError(cut);
+        WriteFileAtomically(dir / "cut.jpg", cut);
+    }
+    // Measured after the large encoding above, whose freed memory a child starts with as well.
+    WriteFileAtomically(dir / "honest.jpg", LyingFile(false, 480, 480));
+    const long honest = PeakKilobytesReading(dir / "honest.jpg", 0);
+    EXPECT_LT(PeakKilobytesReading(dir / "cut.jpg", 1), honest + 24 * 1024);
 }
 
 TEST(JpegDecoder, DamagedAndHostileFilesGetClearErrors) {

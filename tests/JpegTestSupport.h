@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "base/Bitmap24.h"
 
@@ -54,6 +55,21 @@ inline double MeanAbsDifference(const Bitmap24& a, const Bitmap24& b) {
         sum += std::abs(a.Data()[i] - b.Data()[i]);
     }
     return a.ByteSize() == 0 ? 0 : sum / static_cast<double>(a.ByteSize());
+}
+
+// The file up to its second scan, closed with an end-of-image marker: a progressive file whose
+// later scans, and the coefficient bands only they carry, are lost. Scan data stuffs every 0xFF
+// byte, so the second FF DA is the second scan's header.
+inline std::vector<uint8_t> CutAfterFirstScan(const std::vector<uint8_t>& bytes) {
+    int scans = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA && ++scans == 2) {
+            std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(i));
+            cut.insert(cut.end(), {0xFF, 0xD9});
+            return cut;
+        }
+    }
+    return {};
 }
 
 }  // namespace kw::test

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,13 +18,15 @@
 
 namespace {
 
-std::vector<uint8_t> PackBody(std::span<const uint8_t> body) {
+// Packed into one buffer kept from run to run: a fresh quarter megabyte each time, mapped and
+// filled anew under the sanitizers, cost more than packing it at the fastest level.
+std::span<const uint8_t> PackBody(std::span<const uint8_t> body) {
+    static std::vector<uint8_t> file;
     uLongf size = compressBound(static_cast<uLong>(body.size()));
-    std::vector<uint8_t> file(5 + size);
+    file.resize(5 + size);
     std::memcpy(file.data(), "PXK01", 5);
     compress2(file.data() + 5, &size, body.data(), static_cast<uLong>(body.size()), 1);
-    file.resize(5 + size);
-    return file;
+    return std::span(file).first(5 + size);
 }
 
 bool SameContent(const kw::Gallery& a, const kw::Gallery& b) {
@@ -51,16 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::span<const uint8_t> rest(data + 1, size - 1);
-    const std::vector<uint8_t> file =
-        data[0] == 1 ? PackBody(rest) : std::vector<uint8_t>(rest.begin(), rest.end());
-    kw::Gallery first;
+    const std::span<const uint8_t> file = data[0] == 1 ? PackBody(rest) : rest;
+    std::optional<kw::Gallery> first;  // not built empty first: 99 places are not free here
     try {
-        first = kw::DecodeGallery(file);
+        first.emplace(kw::DecodeGallery(file));
     } catch (const kw::Error&) {
         return 0;
     }
-    const kw::Gallery second = kw::DecodeGallery(kw::EncodeGallery(first));
-    if (!SameContent(first, second)) {
+    const kw::Gallery second = kw::DecodeGallery(kw::EncodeGallery(*first));
+    if (!SameContent(*first, second)) {
         std::abort();
     }
     return 0;

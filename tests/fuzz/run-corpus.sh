@@ -5,13 +5,17 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:?build folder}"
+# Logs, and whatever libFuzzer writes for a failing input, stay in a folder of this run's own.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
 for target in bmp jpeg gallery catalogue settings page_title; do
     inputs=("$here/seeds/$target")
     [ -d "$here/crashers/$target" ] && inputs+=("$here/crashers/$target")
     files=$(find "${inputs[@]}" -type f | wc -l)
     # libFuzzer runs files given by name once each and stops at the first failure.
     find "${inputs[@]}" -type f -print0 |
-        xargs -0 "$build/tests/fuzz/${target}_fuzz" -rss_limit_mb=2048 >/dev/null 2>"$build/${target}_fuzz.log" ||
-        { cat "$build/${target}_fuzz.log"; echo "${target}_fuzz failed" >&2; exit 1; }
+        xargs -0 "$build/tests/fuzz/${target}_fuzz" -rss_limit_mb=2048 -artifact_prefix="$scratch/" \
+            >/dev/null 2>"$scratch/${target}_fuzz.log" ||
+        { cat "$scratch/${target}_fuzz.log"; echo "${target}_fuzz failed" >&2; exit 1; }
     echo "${target}_fuzz: $files files, no finding"
 done
