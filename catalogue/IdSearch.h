@@ -69,7 +69,7 @@ public:
     bool Closed() const { return closed_; }
 
     // The search's own state.
-    enum { kStatusNormal = 0, kStatusNoConnection = 1 };
+    enum { kStatusNormal = 0, kStatusNoConnection = 1, kStatusNotWebAddress = 2 };
     int Status() const { return status_; }
     int32_t CurrentId() const { return currentId_; }
     int Misses() const { return misses_; }
@@ -83,6 +83,7 @@ private:
     void AdvanceId();
     void StartTimer();
     void FreeFetcher();
+    std::string StatusText() const;
 
     IdSearchOptions options_;
     PageFetchListener& relay_;
