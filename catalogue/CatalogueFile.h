@@ -24,4 +24,12 @@ std::vector<std::string> ReadCatalogueFile(const std::filesystem::path& path);
 // throws kw::Error and leaves the old file in place on failure.
 void WriteCatalogueFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
+// Merges found lines into the catalogue file as it is on disk now, holding the file's lock from
+// reading to writing, so lines that another program added since the file was loaded stay and
+// two merges follow one another. A file that does not exist yet is created, starting with the
+// lines given as missingFileLines. Returns the merged lines, sorted; throws kw::Error.
+std::vector<std::string> MergeIntoCatalogueFile(const std::filesystem::path& path,
+                                                const std::vector<std::string>& found,
+                                                const std::vector<std::string>& missingFileLines);
+
 }  // namespace kw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 #include "base/Cp1251.h"
 
@@ -57,6 +58,17 @@ void SortLines(std::vector<std::string>& lines) {
         sorted.push_back(std::move(lines[key.second]));
     }
     lines = std::move(sorted);
+}
+
+void AddFoundLines(std::vector<std::string>& lines, const std::vector<std::string>& found) {
+    // A game found by two searches, or saved before and found again, is listed once.
+    const std::unordered_set<std::string> held(lines.begin(), lines.end());
+    for (const std::string& line : found) {
+        if (!held.contains(line)) {
+            lines.push_back(line);
+        }
+    }
+    SortLines(lines);
 }
 
 void BuildIndex(const std::vector<std::string>& lines, std::vector<std::string>& upperLines,

@@ -29,6 +29,9 @@ int CompareIds(std::string_view a, std::string_view b);
 // Sorts by numeric ID; lines with equal IDs keep their relative order.
 void SortLines(std::vector<std::string>& lines);
 
+// Adds the found lines that lines does not hold already, then sorts as SortLines does.
+void AddFoundLines(std::vector<std::string>& lines, const std::vector<std::string>& found);
+
 // Refills upperLines with every line upper-cased and ids with every line's numeric ID.
 void BuildIndex(const std::vector<std::string>& lines, std::vector<std::string>& upperLines,
                 std::vector<int32_t>& ids);

@@ -153,12 +153,18 @@ bool GameCatalogue::MergeFound(const std::vector<std::string>& found) {
     if (found.empty()) {
         return false;
     }
-    lines_.insert(lines_.end(), found.begin(), found.end());
-    SortLines(lines_);
-    BuildIndex(lines_, upperLines_, ids_);
-    if (!listFileName_.empty()) {
-        WriteCatalogueFile(listFileName_, lines_);
+    if (listFileName_.empty()) {
+        AddFoundLines(lines_, found);
+    } else {
+        try {
+            lines_ = MergeIntoCatalogueFile(listFileName_, found, lines_);
+        } catch (const Error&) {
+            AddFoundLines(lines_, found);
+            BuildIndex(lines_, upperLines_, ids_);
+            throw;
+        }
     }
+    BuildIndex(lines_, upperLines_, ids_);
     return true;
 }
 

@@ -73,9 +73,11 @@ public:
     // IDs for the ID search to try first: up to three from the highest gaps below the last ID,
     // ascending, then the last ID + 1 (1 for an empty catalogue).
     std::vector<int32_t> CandidateIds() const;
-    // Adds lines found by the ID search, re-sorts and re-indexes, and saves to ListFileName if
-    // it is set. Returns false (and changes nothing) when there are none. Throws kw::Error while
-    // a load runs, and when saving fails (the lines are merged in memory all the same).
+    // Adds lines found by the ID search, re-sorts and re-indexes. With a ListFileName they are
+    // merged into that file as it is now (see MergeIntoCatalogueFile) and the catalogue takes
+    // the file's lines, including those another program added. Returns false (and changes
+    // nothing) when there are none. Throws kw::Error while a load runs, and when saving fails
+    // (the lines are merged in memory all the same).
     bool MergeFound(const std::vector<std::string>& found);
     // Writes the lines to a file; on success it becomes ListFileName. Throws kw::Error.
     void SaveAs(const std::filesystem::path& fileName);

@@ -77,7 +77,7 @@ void IdSearch::Show() {
         StartTimer();
         label_ = "...";
     } else {
-        status_ = kStatusNoConnection;
+        status_ = HasOtherScheme(PageAddress(1)) ? kStatusNotWebAddress : kStatusNoConnection;
         Stop();
     }
 }
@@ -104,7 +104,11 @@ void IdSearch::OnFetchDone() {
         return;
     }
     fetcher_->WaitFor();
-    const std::optional<std::string> title = ExtractGameTitle(fetcher_->Received());
+    // Only a page that is there names a game: an error page or a redirect that was not
+    // followed is a miss, whatever its title says.
+    constexpr long kHttpOk = 200;
+    const std::optional<std::string> title =
+        fetcher_->HttpStatus() == kHttpOk ? ExtractGameTitle(fetcher_->Received()) : std::nullopt;
     fetcher_.reset();
     if (title) {
         found_.push_back(std::to_string(currentId_) + "=" + *title);
@@ -145,8 +149,18 @@ void IdSearch::Stop() {
     FreeFetcher();
     stopEnabled_ = false;
     closeEnabled_ = true;
-    label_ = status_ == kStatusNormal ? "Найдено новых игр: " + std::to_string(found_.size())
-                                      : "Невозможно установить соединение";
+    label_ = StatusText();
+}
+
+std::string IdSearch::StatusText() const {
+    switch (status_) {
+        case kStatusNormal:
+            return "Найдено новых игр: " + std::to_string(found_.size());
+        case kStatusNotWebAddress:
+            return "Адрес сайта не подходит: разрешены только адреса http и https";
+        default:
+            return "Невозможно установить соединение";
+    }
 }
 
 void IdSearch::Close() {

@@ -29,10 +29,11 @@ struct IdSearchOptions {
 };
 
 // The ID search without its window: fetches the game pages one at a time and collects a
-// catalogue line (ID=title, Windows-1251) for every page that names a game. The window (or a
-// loop without one) drives it: Show() once, TimerTick() when the timer fires, the fetch reports
-// as they come back from the relay, Stop()/Close()/Escape() for the buttons and Esc; after each
-// call it shows the state below. All calls come from one thread, the owner's.
+// catalogue line (ID=title, Windows-1251) for every page that names a game; any answer but
+// status 200 is a miss, however it is titled. The window (or a loop without one) drives it:
+// Show() once, TimerTick() when the timer fires, the fetch reports as they come back from the
+// relay, Stop()/Close()/Escape() for the buttons and Esc; after each call it shows the state
+// below. All calls come from one thread, the owner's.
 class IdSearch : public PageFetchListener {
 public:
     // relay receives the reports of the search's fetches on the fetch thread and hands them
@@ -69,7 +70,7 @@ public:
     bool Closed() const { return closed_; }
 
     // The search's own state.
-    enum { kStatusNormal = 0, kStatusNoConnection = 1 };
+    enum { kStatusNormal = 0, kStatusNoConnection = 1, kStatusNotWebAddress = 2 };
     int Status() const { return status_; }
     int32_t CurrentId() const { return currentId_; }
     int Misses() const { return misses_; }
@@ -83,6 +84,7 @@ private:
     void AdvanceId();
     void StartTimer();
     void FreeFetcher();
+    std::string StatusText() const;
 
     IdSearchOptions options_;
     PageFetchListener& relay_;

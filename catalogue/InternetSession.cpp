@@ -2,13 +2,19 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "base/Error.h"
 
 namespace kw {
 namespace {
+
+char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // libcurl's global set-up runs once per process and is never undone: fetch threads may still
 // be ending while the program exits.
@@ -26,6 +32,37 @@ struct CurlTextDeleter {
     void operator()(char* text) const { curl_free(text); }
 };
 
+struct AddressParts {
+    std::string Scheme;
+    std::string Host;  // lower-cased; empty when the address has none (file:///...)
+};
+
+// The scheme and host of an absolute address of any scheme; nullopt when it is not one.
+std::optional<AddressParts> PartsOf(const std::string& url) {
+    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
+                                CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    char* rawScheme = nullptr;
+    char* rawHost = nullptr;
+    const bool hasScheme = curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) == CURLUE_OK;
+    curl_url_get(parsed.get(), CURLUPART_HOST, &rawHost, 0);
+    const std::unique_ptr<char, CurlTextDeleter> scheme(rawScheme);
+    const std::unique_ptr<char, CurlTextDeleter> host(rawHost);
+    if (!hasScheme || !scheme) {
+        return std::nullopt;
+    }
+    AddressParts parts{scheme.get(), host ? host.get() : ""};
+    std::transform(parts.Scheme.begin(), parts.Scheme.end(), parts.Scheme.begin(), ToLowerAscii);
+    std::transform(parts.Host.begin(), parts.Host.end(), parts.Host.begin(), ToLowerAscii);
+    return parts;
+}
+
+bool IsWebScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https";
+}
+
 }  // namespace
 
 InternetSession::InternetSession(InternetOptions options) : options_(std::move(options)) {
@@ -36,21 +73,17 @@ InternetSession::InternetSession(InternetOptions options) : options_(std::move(o
 }
 
 bool IsWebAddress(const std::string& url) {
-    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
-        return false;
-    }
-    char* rawScheme = nullptr;
-    char* rawHost = nullptr;
-    const bool ok = curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) == CURLUE_OK &&
-                    curl_url_get(parsed.get(), CURLUPART_HOST, &rawHost, 0) == CURLUE_OK;
-    const std::unique_ptr<char, CurlTextDeleter> scheme(rawScheme);
-    const std::unique_ptr<char, CurlTextDeleter> host(rawHost);
-    if (!ok || !host || *host == '\0') {
-        return false;
-    }
-    const std::string s = scheme.get();
-    return s == "http" || s == "https";
+    const std::optional<AddressParts> parts = PartsOf(url);
+    return parts && IsWebScheme(parts->Scheme) && !parts->Host.empty();
+}
+
+bool HasOtherScheme(const std::string& url) {
+    const std::optional<AddressParts> parts = PartsOf(url);
+    return parts && !IsWebScheme(parts->Scheme);
+}
+
+std::string HostOf(const std::string& url) {
+    return IsWebAddress(url) ? PartsOf(url)->Host : std::string();
 }
 
 }  // namespace kw

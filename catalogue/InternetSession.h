@@ -28,5 +28,11 @@ private:
 
 // True for an absolute http:// or https:// address with a host; nothing else is fetched.
 bool IsWebAddress(const std::string& url);
+// True for an address of another scheme (ftp://, file://, ...), which is refused as such
+// rather than as a connection that failed.
+bool HasOtherScheme(const std::string& url);
+// The host of a web address, lower-cased; empty when url is not a web address. Redirects are
+// followed only where this stays the same.
+std::string HostOf(const std::string& url);
 
 }  // namespace kw

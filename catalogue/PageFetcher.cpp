@@ -63,8 +63,6 @@ void PageFetcher::ReportOutcome(bool normal) {
 void PageFetcher::Execute() {
     bool normal = false;
     try {
-        received_.clear();
-        opened_ = stopped_ = outOfMemory_ = false;
         normal = Fetch();
     } catch (...) {
         normal = false;
@@ -86,12 +84,10 @@ bool PageFetcher::Fetch() {
     }
     const InternetOptions& options = internet_.Options();
     CURL* h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, Url.c_str());
     // A hand-edited address must never read local files or talk other protocols.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, options.MaxRedirects);
+    // Redirects are followed here, one by one, so that none leaves the site's host.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.TransferTimeoutMs);
     curl_easy_setopt(h, CURLOPT_USERAGENT, options.Agent.c_str());
@@ -111,15 +107,19 @@ bool PageFetcher::Fetch() {
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(h);
-    if (outOfMemory_) {
-        return false;
-    }
-    // An answer with no body completes without a single read; so does one whose first read
-    // fails. Only the first counts as opened.
-    opened_ = opened_ || code == CURLE_OK;
-    if (!opened_) {
-        return false;
+    std::string url = Url;
+    for (long redirects = 0;; ++redirects) {
+        if (!FetchOne(h, url)) {
+            return false;
+        }
+        std::string next = RedirectToFollow(h);
+        if (next.empty()) {
+            break;
+        }
+        if (redirects >= options.MaxRedirects) {
+            return false;
+        }
+        url = std::move(next);
     }
     if (!stopped_) {
         // The end of the data, or a read error that looks like it: the final empty read.
@@ -128,9 +128,45 @@ bool PageFetcher::Fetch() {
     return true;
 }
 
+bool PageFetcher::FetchOne(void* easy, const std::string& url) {
+    received_.clear();
+    opened_ = stopped_ = outOfMemory_ = false;
+    httpStatus_ = 0;
+    easy_ = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    const CURLcode code = curl_easy_perform(easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
+    // An answer with no body completes without a single read; so does one whose first read
+    // fails. Only the first counts as opened.
+    opened_ = opened_ || code == CURLE_OK;
+    return !outOfMemory_ && opened_;
+}
+
+std::string PageFetcher::RedirectToFollow(void* easy) const {
+    char* location = nullptr;
+    if (stopped_ || httpStatus_ < 300 || httpStatus_ > 399 ||
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        location == nullptr) {
+        return {};
+    }
+    const std::string target = location;
+    const std::string host = HostOf(target);
+    return !host.empty() && host == HostOf(Url) ? target : std::string();
+}
+
+bool PageFetcher::AnswerIsRedirect() const {
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 300 && status <= 399;
+}
+
 size_t PageFetcher::OnData(const char* data, size_t size) {
     try {
         opened_ = true;
+        // A redirect's own page is never the page asked for.
+        if (AnswerIsRedirect()) {
+            return size;
+        }
         size_t offset = 0;
         while (offset < size) {
             const size_t n = std::min(size - offset, static_cast<size_t>(bufferSize_));

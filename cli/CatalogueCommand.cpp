@@ -1,5 +1,7 @@
 #include "cli/CatalogueCommand.h"
 
+#include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
+#include "catalogue/FoundGamesSaver.h"
 #include "catalogue/GameCatalogue.h"
 #include "catalogue/IdSearch.h"
 #include "catalogue/IdSearchRunner.h"
@@ -23,11 +26,37 @@ struct CatalogueOptions {
     std::string url;
     int intervalMs = 1000;
     int missFactor = 1;
+    int saveIntervalMs = static_cast<int>(FoundGamesSaver::kDefaultInterval.count());
 };
 
-// Set by Ctrl+C during a search, which then stops as its Stop button does and keeps what it
-// found; a signal handler can only leave a flag.
+// Set by Ctrl+C, SIGTERM or SIGHUP during a search, which then stops as its Stop button does and
+// keeps what it found; a signal handler can only leave a flag.
 volatile std::sig_atomic_t interruptRequested = 0;
+
+// Turns the signals that end a program politely into a request to stop, for its lifetime.
+class StopOnSignals {
+public:
+    StopOnSignals() {
+        interruptRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { interruptRequested = 1; };
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &action, &previous_[i]);
+        }
+    }
+    ~StopOnSignals() {
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            ::sigaction(kSignals[i], &previous_[i], nullptr);
+        }
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> previous_{};
+};
 
 void LoadCatalogue(GameCatalogue& catalogue, const std::string& file, bool mustExist) {
     const std::filesystem::path path = file;
@@ -104,6 +133,16 @@ private:
     bool finished_ = false;
 };
 
+// A save that fails while the search goes on is only a warning: the next one, or the last,
+// tries again.
+void SaveAsItGoes(FoundGamesSaver& saver, const IdSearch& search) {
+    try {
+        saver.SaveIfDue(search.Found());
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+}
+
 void RunSearch(const CatalogueOptions& o) {
     GameCatalogue catalogue;
     // A file that does not exist yet is an empty catalogue; it is created when games are found.
@@ -117,17 +156,23 @@ void RunSearch(const CatalogueOptions& o) {
     IdSearch search(options, queue);
     search.Candidates = catalogue.CandidateIds();
 
-    interruptRequested = 0;
-    const auto previous = std::signal(SIGINT, [](int) { interruptRequested = 1; });
-    RunIdSearch(
-        search, queue, [] { return interruptRequested != 0; }, SearchProgress());
-    std::signal(SIGINT, previous);
-
+    FoundGamesSaver saver(o.file, std::chrono::milliseconds(o.saveIntervalMs));
+    {
+        // Held until the finds are in the file: a signal then only repeats the request to stop.
+        const StopOnSignals stopSignals;
+        SearchProgress progress;
+        RunIdSearch(
+            search, queue, [] { return interruptRequested != 0; },
+            [&](const IdSearch& s) {
+                progress(s);
+                SaveAsItGoes(saver, s);
+            });
+        saver.SaveRest(search.Found());
+    }
     for (const std::string& line : search.Found()) {
         std::printf("%s\n", cp1251::ToUtf8(line).c_str());
     }
     std::fflush(stdout);
-    catalogue.MergeFound(search.Found());
     if (search.Status() != IdSearch::kStatusNormal) {
         throw Error(search.Label());
     }
@@ -154,8 +199,8 @@ void AddSearch(CLI::App& parent, const std::shared_ptr<CatalogueOptions>& o) {
     CLI::App* cmd = parent.add_subcommand(
         "search",
         "Search the catalogue site for new game IDs and merge what is found into FILE "
-        "(progress on standard error, found lines on standard output; Ctrl+C stops and keeps "
-        "what was found)");
+        "(progress on standard error, found lines on standard output; Ctrl+C, SIGTERM and "
+        "SIGHUP stop and keep what was found)");
     cmd->add_option("FILE", o->file, "Catalogue file; created when it does not exist")->required();
     cmd->add_option("--url", o->url,
                     "Game-page base address (http or https); the ID is appended to it")
@@ -166,6 +211,9 @@ void AddSearch(CLI::App& parent, const std::shared_ptr<CatalogueOptions>& o) {
     cmd->add_option("--miss-factor", o->missFactor,
                     "Stop after 5 x N pages in a row without a game (default 1)")
         ->check(CLI::Range(1, 1000));
+    cmd->add_option("--save-interval-ms", o->saveIntervalMs,
+                    "Save the games found so far into FILE at least this often (default 10000)")
+        ->check(CLI::Range(0, 3600000));
     cmd->callback([o] { RunSearch(*o); });
 }
 

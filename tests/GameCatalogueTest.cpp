@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "base/FileLock.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/CatalogueLines.h"
+#include "catalogue/FoundGamesSaver.h"
 #include "catalogue/GameCatalogue.h"
 #include "catalogue/GameHint.h"
 #include "tests/TestSupport.h"
@@ -271,6 +275,68 @@ TEST_F(Catalogue, MergedLinesAreSortedIndexedAndSaved) {
     catalogue.ForgetMissingListFile();
     EXPECT_TRUE(catalogue.ListFileName().empty());
     EXPECT_TRUE(catalogue.NeedsSaveOnClose());
+}
+
+TEST_F(Catalogue, MergeKeepsLinesAnotherProgramAddedSinceTheLoad) {
+    LoadLines({"7=Семь", "20=Двадцать"});
+    WriteText(dir / "ID.txt", W("7=Семь\r\n9=Девять\r\n15=Пятнадцать\r\n20=Двадцать\r\n"));
+    // 9 was found here too: it is listed once.
+    EXPECT_TRUE(catalogue.MergeFound({W("8=Восемь"), W("9=Девять")}));
+    const std::string merged =
+        W("7=Семь\r\n8=Восемь\r\n9=Девять\r\n15=Пятнадцать\r\n20=Двадцать\r\n");
+    EXPECT_EQ(ReadText(dir / "ID.txt"), merged);
+    EXPECT_EQ(catalogue.GameNameById("15", true), W("Пятнадцать  "));
+    EXPECT_EQ(catalogue.Ids(), (std::vector<int32_t>{7, 8, 9, 15, 20}));
+
+    // A file deleted since the load is written anew from the lines at hand.
+    std::filesystem::remove(dir / "ID.txt");
+    EXPECT_TRUE(catalogue.MergeFound({W("21=Новая")}));
+    EXPECT_EQ(ReadText(dir / "ID.txt"), merged + W("21=Новая\r\n"));
+}
+
+TEST_F(Catalogue, MergeWaitsForAnotherProgramsLockAndTakesItsLines) {
+    WriteText(dir / "ID.txt", "1=a\r\n");
+    std::future<std::vector<std::string>> merge;
+    {
+        const FileLock held(dir / "ID.txt");
+        merge = std::async(std::launch::async, [this] {
+            return MergeIntoCatalogueFile(dir / "ID.txt", {"2=b"}, {"0=unused"});
+        });
+        EXPECT_EQ(merge.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        EXPECT_EQ(ReadText(dir / "ID.txt"), "1=a\r\n");
+        std::ofstream(dir / "ID.txt", std::ios::app | std::ios::binary) << "3=c\r\n";
+    }
+    EXPECT_EQ(merge.get(), (std::vector<std::string>{"1=a", "2=b", "3=c"}));
+    EXPECT_EQ(ReadText(dir / "ID.txt"), "1=a\r\n2=b\r\n3=c\r\n");
+
+    // A new file starts with the lines given for it.
+    EXPECT_EQ(MergeIntoCatalogueFile(dir / "new.txt", {"5=e"}, {"4=d"}),
+              (std::vector<std::string>{"4=d", "5=e"}));
+    EXPECT_EQ(ReadText(dir / "new.txt"), "4=d\r\n5=e\r\n");
+    EXPECT_NE(test::ErrorOf([&] {
+                  MergeIntoCatalogueFile(dir / "none" / "ID.txt", {"1=a"}, {});
+              }).find("none/ID.txt"),
+              std::string::npos);
+}
+
+TEST_F(Catalogue, FoundGamesAreSavedAsTheSearchGoes) {
+    WriteText(dir / "ID.txt", "1=a\r\n");
+    FoundGamesSaver everyFind(dir / "ID.txt", std::chrono::milliseconds(0));
+    std::vector<std::string> found = {"2=b"};
+    EXPECT_TRUE(everyFind.SaveIfDue(found));
+    EXPECT_FALSE(everyFind.SaveIfDue(found));  // nothing new
+    std::ofstream(dir / "ID.txt", std::ios::app | std::ios::binary) << "9=other\r\n";
+    found.push_back("3=c");
+    EXPECT_TRUE(everyFind.SaveIfDue(found));
+    EXPECT_EQ(ReadText(dir / "ID.txt"), "1=a\r\n2=b\r\n3=c\r\n9=other\r\n");
+
+    // Within the interval nothing is saved until the rest is.
+    FoundGamesSaver hourly(dir / "ID.txt", std::chrono::hours(1));
+    found = {"4=d"};
+    EXPECT_FALSE(hourly.SaveIfDue(found));
+    EXPECT_EQ(ReadText(dir / "ID.txt"), "1=a\r\n2=b\r\n3=c\r\n9=other\r\n");
+    hourly.SaveRest(found);
+    EXPECT_EQ(ReadText(dir / "ID.txt"), "1=a\r\n2=b\r\n3=c\r\n4=d\r\n9=other\r\n");
 }
 
 TEST(CatalogueLines, ParsesOnlyWholeDecimalIdsAndFindsThemByBinarySearch) {

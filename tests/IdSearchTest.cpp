@@ -137,15 +137,51 @@ TEST_F(Search, ConnectionFailureStopsAndKeepsWhatWasFound) {
     EXPECT_TRUE(search->Found().empty());
 }
 
+TEST_F(Search, ErrorAnswersAndRedirectsToAnotherHostAreMisses) {
+    test::LoopbackHttpServer elsewhere;
+    elsewhere.Serve("/games/2", {200, GamePage("Чужая")});
+    std::string otherHost = elsewhere.Url("/games/2");
+    otherHost.replace(otherHost.find("127.0.0.1"), 9, "localhost");
+    server.Serve("/games/1", {500, GamePage("Ошибка")});
+    server.Serve("/games/2", {302, GamePage("Переезд"), otherHost});
+    server.Serve("/games/3", {302, "", "/pages/3"});
+    server.Serve("/pages/3", {200, GamePage("Третья")});
+    // A site that answers every other ID with a titled 404 page: the misses end the search.
+    for (int id = 4; id <= 20; ++id) {
+        server.Serve("/games/" + std::to_string(id), {404, GamePage("Not Found")});
+    }
+    Make(server.Url("/games/")).Candidates = {1, 2, 3};
+    RunToEnd();
+    EXPECT_EQ(FoundUtf8(), std::vector<std::string>{"3=Третья"});
+    EXPECT_EQ(search->Status(), IdSearch::kStatusNormal);
+    EXPECT_TRUE(search->Exhausted());
+    EXPECT_EQ(server.Requests().size(), 9u);  // 1, 2, 3 and its page, then 4 to 8
+    EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(Search, EmptyOrInvalidBaseAddressStopsAtOnce) {
-    for (const std::string base : {"", "games/", "file:///tmp/games/", "ftp://127.0.0.1/games/",
-                                   "https://exa mple/games/"}) {
-        SCOPED_TRACE(base);
-        Make(base).Candidates = {1};
+    const std::string noConnection = "Невозможно установить соединение";
+    const std::string webOnly = "Адрес сайта не подходит: разрешены только адреса http и https";
+    const struct {
+        std::string base;
+        int status;
+        std::string label;
+    } cases[] = {
+        {"", IdSearch::kStatusNoConnection, noConnection},
+        {"games/", IdSearch::kStatusNoConnection, noConnection},
+        {"https://exa mple/games/", IdSearch::kStatusNoConnection, noConnection},
+        {"file:///tmp/games/", IdSearch::kStatusNotWebAddress, webOnly},
+        {"ftp://127.0.0.1/games/", IdSearch::kStatusNotWebAddress, webOnly},
+        {"FTP://127.0.0.1/games/", IdSearch::kStatusNotWebAddress, webOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        Make(c.base).Candidates = {1};
         search->Show();
         EXPECT_FALSE(search->TimerOn());
         EXPECT_FALSE(search->StopEnabled());
-        EXPECT_EQ(search->Label(), "Невозможно установить соединение");
+        EXPECT_EQ(search->Status(), c.status);
+        EXPECT_EQ(search->Label(), c.label);
         search->TimerTick();
         EXPECT_FALSE(search->Fetching());
     }

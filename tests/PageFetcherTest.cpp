@@ -108,25 +108,39 @@ TEST_F(Fetch, MaxSizeStopsAfterTheReadThatReachesIt) {
 TEST_F(Fetch, NotFoundPageIsDeliveredLikeAnyOther) {
     const std::vector<PageFetchReport> reports = Run(server.Url("/games/404"));
     EXPECT_NE(thread->Received().find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(thread->HttpStatus(), 404);
     EXPECT_EQ(reports.back().What, Kind::Done);
 }
 
-TEST_F(Fetch, RedirectsAreFollowedOnlyToWebAddresses) {
-    server.Serve("/moved", {302, "", server.Url("/target")});
+TEST_F(Fetch, RedirectsAreFollowedOnlyOnTheSameHost) {
+    server.Serve("/moved", {302, "moved away", "/target"});
     server.Serve("/target", {200, "here"});
     EXPECT_EQ(Run(server.Url("/moved")).back().What, Kind::Done);
     EXPECT_EQ(thread->Received(), "here");
+    EXPECT_EQ(thread->HttpStatus(), 200);
 
+    // Another host (the same machine under another name) or another scheme: the redirect
+    // answer is the outcome, without its page.
+    test::LoopbackHttpServer elsewhere;
+    elsewhere.Serve("/target", {200, "there"});
+    std::string otherHost = elsewhere.Url("/target");
+    otherHost.replace(otherHost.find("127.0.0.1"), 9, "localhost");
     const test::TempDir dir;
-    server.Serve("/to-file", {302, "", "file://" + (dir / "secret").string()});
-    server.Serve("/loop", {302, "", server.Url("/loop")});
-    for (const char* path : {"/to-file", "/loop"}) {
+    server.Serve("/to-host", {301, "moved away", otherHost});
+    server.Serve("/to-file", {302, "moved away", "file://" + (dir / "secret").string()});
+    for (const char* path : {"/to-host", "/to-file"}) {
         SCOPED_TRACE(path);
-        const std::vector<PageFetchReport> reports = Run(server.Url(path));
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_EQ(reports[0].What, Kind::Failed);
-        EXPECT_TRUE(thread->Failed());
+        EXPECT_EQ(Run(server.Url(path)).back().What, Kind::Done);
+        EXPECT_EQ(thread->Received(), "");
+        EXPECT_EQ(thread->HttpStatus(), path == std::string("/to-host") ? 301 : 302);
     }
+    EXPECT_TRUE(elsewhere.Requests().empty());
+
+    server.Serve("/loop", {302, "", server.Url("/loop")});
+    const std::vector<PageFetchReport> reports = Run(server.Url("/loop"));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].What, Kind::Failed);
+    EXPECT_TRUE(thread->Failed());
 }
 
 TEST_F(Fetch, AddressesThatCannotBeOpenedReportOnlyTheFailure) {

@@ -163,6 +163,17 @@ TEST_F(GamesListSearch, FoundLinesAreMergedSavedAndShown) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(GamesListSearch, LinesAnotherProgramAddedMeanwhileSurviveTheMerge) {
+    test::LoopbackHttpServer server;
+    server.Serve("/games/8", {200, GamePage("Восьмая")});
+    Load({"7=Седьмая"}, server.Url("/games/"));
+    test::WriteCatalogue(catalogue, {"7=Седьмая", "30=Тридцатая"});
+    EXPECT_EQ(Refresh(), QStringLiteral("Найдено новых игр: 1"));
+    EXPECT_EQ(test::ReadCatalogueUtf8(catalogue),
+              (std::vector<std::string>{"7=Седьмая", "8=Восьмая", "30=Тридцатая"}));
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Список игр (3/3)"));
+}
+
 TEST_F(GamesListSearch, AFailedConnectionChangesNothing) {
     Load({"2=Вторая", "1=Первая"}, test::LoopbackHttpServer::RefusedUrl("/games/"));
     const auto before = test::ReadCatalogueUtf8(catalogue);
