@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/CardWidget.h"
@@ -45,8 +44,6 @@ QGroupBox* NewGroup(QWidget* parent, const QString& title, QVBoxLayout* column) 
     column->addWidget(group);
     return group;
 }
-
-constexpr auto kCodeRule = "только латинские буквы A–Z и цифры 0–9";
 
 QAction* AddFitNotice(QLineEdit* edit, const QString& warning) {
     QAction* notice = edit->addAction(edit->style()->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -110,8 +107,7 @@ void CardPropertiesWindow::BuildControls() {
     }
 
     QGroupBox* number = NewGroup(Client(), QStringLiteral("Номер игры"), column);
-    auto* numberCode = new CodeValidator;
-    gameNumber_ = NewNamedEdit(number, "EditGameNumber", 16, numberCode);
+    gameNumber_ = NewCodeEdit(number, "EditGameNumber", 16);
     QAction* search = gameNumber_->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     search->setToolTip(QStringLiteral("Поиск ID"));
@@ -119,19 +115,16 @@ void CardPropertiesWindow::BuildControls() {
     gameNumber_->installEventFilter(this);
     gameNumber_->setToolTip(QStringLiteral("До 16 знаков, %1; строчные буквы становятся "
                                            "заглавными. Входит в имя файла карточки.")
-                                .arg(QString::fromUtf8(kCodeRule)));
-    ExplainDroppedCharacters(gameNumber_, numberCode);
+                                .arg(CodeRule()));
     number->layout()->addWidget(gameNumber_);
 
     QGroupBox* set = NewGroup(Client(), QStringLiteral("Название сета"), column);
-    auto* setCode = new CodeValidator;
-    setName_ = NewNamedEdit(set, "EditSetName", 32, setCode);
-    setName_->setToolTip(QStringLiteral("До 32 знаков, %1; строчные буквы становятся заглавными.")
-                             .arg(QString::fromUtf8(kCodeRule)));
+    setName_ = NewCodeEdit(set, "EditSetName", 32);
+    setName_->setToolTip(
+        QStringLiteral("До 32 знаков, %1; строчные буквы становятся заглавными.").arg(CodeRule()));
     setNameNotice_ = AddFitNotice(
         setName_, QStringLiteral("Название сета не помещается на карточке: оно заходит на "
                                  "номер карточки."));
-    ExplainDroppedCharacters(setName_, setCode);
     set->layout()->addWidget(setName_);
 
     QGroupBox* card = NewGroup(Client(), QStringLiteral("Номер карточки"), column);
@@ -184,16 +177,6 @@ void CardPropertiesWindow::RefreshFitNotices() {
     gameNameNotice_->setVisible(!c.GameNameFits(Cp1251Text(gameName_)));
     gameName2Notice_->setVisible(!c.GameNameFits(Cp1251Text(gameName2_)));
     setNameNotice_->setVisible(!c.SetNameFits(Cp1251Text(setName_)));
-}
-
-// A character the field does not take would vanish without a word; a tooltip says why.
-void CardPropertiesWindow::ExplainDroppedCharacters(QLineEdit* edit, CodeValidator* validator) {
-    validator->SetDroppedHandler([edit](const QString& dropped) {
-        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                           QStringLiteral("«%1» не вводится: здесь %2.")
-                               .arg(dropped, QString::fromUtf8(kCodeRule)),
-                           edit, {}, 4000);
-    });
 }
 
 void CardPropertiesWindow::ConnectHandlers() {

@@ -14,7 +14,6 @@ class QToolButton;
 namespace kw {
 
 class CardWidget;
-class CodeValidator;
 
 // The card attributes window: every control passes its value straight to the card.
 class CardPropertiesWindow : public ToolWindow {
@@ -52,7 +51,6 @@ private:
     void ConnectHandlers();
     void ShowSizeButton();
     void FitToContents();
-    void ExplainDroppedCharacters(QLineEdit* edit, CodeValidator* validator);
     void RefreshFitNotices();
     template <typename F>
     void WithCard(F&& f);

@@ -1,8 +1,10 @@
 #include "app/DialogFields.h"
 
 #include <QLineEdit>
+#include <QToolTip>
 #include <QValidator>
 
+#include "app/TextValidators.h"
 #include "base/Cp1251.h"
 #include "card/CardNaming.h"
 
@@ -15,6 +17,22 @@ QLineEdit* NewNamedEdit(QWidget* parent, const char* name, int maxLength, QValid
     validator->setParent(edit);
     edit->setValidator(validator);
     return edit;
+}
+
+// A character the field does not take would vanish without a word.
+QLineEdit* NewCodeEdit(QWidget* parent, const char* name, int maxLength) {
+    auto* validator = new CodeValidator;
+    QLineEdit* edit = NewNamedEdit(parent, name, maxLength, validator);
+    validator->SetDroppedHandler([edit](const QString& dropped) {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                           QStringLiteral("«%1» не вводится: здесь %2.").arg(dropped, CodeRule()),
+                           edit, {}, 4000);
+    });
+    return edit;
+}
+
+QString CodeRule() {
+    return QString::fromUtf8(kCodeRule.data(), static_cast<qsizetype>(kCodeRule.size()));
 }
 
 std::string StoredText(const QString& text, int maxLength) {

@@ -20,6 +20,13 @@ std::string StoredText(const QString& text, int maxLength);
 // A stored Windows-1251 text for a field.
 QString FieldText(const std::string& stored);
 
+// The same for a set name or game number: a CodeValidator that says, each time it drops
+// characters, which ones and why, in a tooltip under the edit.
+QLineEdit* NewCodeEdit(QWidget* parent, const char* name, int maxLength);
+
+// kCodeRule for a widget.
+QString CodeRule();
+
 // A set name or game number reduced to digits and Latin capitals, as the code fields keep
 // them whatever they are given.
 QString CleanCode(const QString& text);

@@ -51,7 +51,7 @@ GalleryCardDialog::GalleryCardDialog(QWidget* parent, int index, const GalleryCa
     namesLayout->addWidget(centerName_);
 
     auto* number = NewGroup(this, "GroupBox2", QStringLiteral("Номер игры"));
-    gameNumber_ = NewNamedEdit(number, "EditGameNumber", 16, new CodeValidator);
+    gameNumber_ = NewCodeEdit(number, "EditGameNumber", 16);
     searchId_ = gameNumber_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                        QLineEdit::TrailingPosition);
     searchId_->setObjectName(QStringLiteral("ButtonSearchId"));

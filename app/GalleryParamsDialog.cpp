@@ -64,8 +64,7 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
     setObjectName(QStringLiteral("FormGallerySetupSet"));
     setWindowTitle(QStringLiteral("Параметры галереи"));
 
-    setName_ = NewNamedEdit(this, "EditSetName", static_cast<int>(GalleryParams::kSetNameCapacity),
-                            new CodeValidator);
+    setName_ = NewCodeEdit(this, "EditSetName", static_cast<int>(GalleryParams::kSetNameCapacity));
     original_ = Named(new QRadioButton(QStringLiteral("\"Оригинальный\"")), "RBOriginal");
     vantrel_ = Named(new QRadioButton(QStringLiteral("Vantrel Template")), "RBVantrel");
     auto* templates = NewGroup(this, "GroupBox2", QStringLiteral("Шаблон"), {original_, vantrel_});

@@ -165,7 +165,7 @@ private:
     void SaveSettingsAtClose();
     void SaveSettingsAtExit();
     void ReportSettingsFailure();
-    void ReportUnreadableSettings(const std::string& reason);
+    void ReportUnreadableSettings(const std::string& text);
 
     // MainWindowProperties.cpp: the properties dialog and its options.
     void EditProperties();

@@ -16,7 +16,6 @@
 #include "app/WindowAction.h"
 #include "app/WindowPlacement.h"
 #include "base/Cp1251.h"
-#include "base/Error.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsCheck.h"
 #include "settings/SettingsKeys.h"
@@ -67,21 +66,21 @@ void MainWindow::LoadSettings() {
         ReportSettingsFailure();
         return;
     }
-    IniDocument ini;
-    try {
-        ini = file.LoadExisting().value_or(IniDocument());
-    } catch (const Error& e) {
-        ReportUnreadableSettings(e.what());
+    const SettingsAtStart start = ReadSettingsAtStart(file);
+    for (const std::string& message : start.report) {
+        std::fprintf(stderr, "kardwerk: %s\n", message.c_str());
     }
-    for (const std::string& line : OutOfRangeValues(ini)) {
-        std::fprintf(stderr, "kardwerk: %s: %s\n", file.Path().c_str(), line.c_str());
+    if (start.unreadable) {
+        ReportUnreadableSettings(start.report.front());
     }
+    const IniDocument& ini = start.values;
 
     ApplyWindowPlacement(
         *this, ini, {Window::Maximized, Window::Width, Window::Height, Window::Left, Window::Top});
     LoadProperties(ini);
 
-    preview_->move(Read(ini, Preview::Left, preview_->x()), Read(ini, Preview::Top, preview_->y()));
+    MoveWithinScreen(*preview_, {Read(ini, Preview::Left, preview_->x()),
+                                 Read(ini, Preview::Top, preview_->y())});
     previewWanted_ = Read(ini, Preview::PreviewVisible);
     brCrPreview_ = Read(ini, Preview::BrCr);
     filtersFlag_ = Read(ini, Preview::Filters);
@@ -117,7 +116,7 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
     card.BeginUpdate();
     card.ChangeAttributes(
         [&](CardComposer& c) { c.SetTemplateIndex(Read(ini, Properties::TemplateIndex)); });
-    p.move(Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop));
+    MoveWithinScreen(p, {Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop)});
     CardAttributes a = p.Attributes();
     a.GameName = ToCp1251(Read(ini, Properties::GameName1));
     a.GameName2 = ToCp1251(Read(ini, Properties::GameName2));
@@ -150,12 +149,10 @@ void MainWindow::ReportSettingsFailure() {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-// Said once, on standard error and in a box; the program goes on with the defaults, and the
+// Shown once in a box, as standard error has it; the program goes on with the defaults, and the
 // file, perhaps only too large or in the wrong place, is left for the user to put right.
-void MainWindow::ReportUnreadableSettings(const std::string& reason) {
+void MainWindow::ReportUnreadableSettings(const std::string& text) {
     settingsUnreadable_ = true;
-    const std::string text = UnreadableSettingsText(reason);
-    std::fprintf(stderr, "kardwerk: %s\n", text.c_str());
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Ошибка"), QString::fromStdString(text),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("SettingsUnreadableBox"));

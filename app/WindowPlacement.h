@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include "settings/SettingsKeys.h"
 
 class QWidget;
@@ -18,7 +20,12 @@ struct WindowPlacementKeys {
 };
 
 // Maximises the window, or gives it the stored size and then the stored place, centred on its
-// screen by default.
+// screen by default; both held to the free area of the screen at that place (see
+// HoldToWorkArea).
 void ApplyWindowPlacement(QWidget& window, const IniDocument& ini, const WindowPlacementKeys& keys);
+
+// Moves a window of its present size to a stored place, held to the free area of the screen
+// there.
+void MoveWithinScreen(QWidget& window, QPoint place);
 
 }  // namespace kw

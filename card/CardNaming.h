@@ -28,5 +28,7 @@ std::string MakeCardFileName(std::string_view setName, int number, CardKind card
 // What the set-name and game-number fields accept: Latin letters upper-cased, digits and
 // Latin capitals kept, everything else dropped.
 std::string SanitizeCode(std::string_view text);
+// That rule in words, for whoever tells the user what was dropped.
+inline constexpr std::string_view kCodeRule = "только латинские буквы A–Z и цифры 0–9";
 
 }  // namespace kw

@@ -9,7 +9,6 @@
 #include "base/Error.h"
 #include "base/SaveTarget.h"
 #include "card/CardComposer.h"
-#include "card/CardNaming.h"
 #include "card/CardPlacement.h"
 #include "cli/CliText.h"
 #include "cli/PictureOutput.h"
@@ -53,8 +52,8 @@ CardAttributes AttributesFrom(const ComposeOptions& o) {
     a.GameName = CardText(o.gameName, "Название игры", 32);
     a.GameName2 = CardText(o.gameName2, "Вторая строка названия", 32);
     a.CenterGameName = o.center;
-    a.GameNumber = SanitizeCode(CardText(o.gameNumber, "Номер игры", 16));
-    a.SetName = SanitizeCode(CardText(o.setName, "Название сета", 32));
+    a.GameNumber = CodeText(o.gameNumber, "Номер игры", 16);
+    a.SetName = CodeText(o.setName, "Название сета", 32);
     a.CardNumber = o.number;
     a.CardType = kCardTypes.at(o.type);
     a.CaptionLight = o.lightCaption;

@@ -81,7 +81,7 @@ std::string ReadNotes(const fs::path& file) {
 void ApplyParamOptions(const ParamOptions& o, Gallery& gallery) {
     GalleryParams& p = gallery.Params();
     if (o.setNameOpt->count() > 0) {
-        p.SetSetName(GalleryCode(o.setName, "Название сета", 32));
+        p.SetSetName(CodeText(o.setName, "Название сета", 32));
     }
     if (o.templateOpt->count() > 0) {
         p.SetTemplateIndex(static_cast<uint16_t>(o.templateIndex));

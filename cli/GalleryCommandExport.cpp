@@ -73,13 +73,26 @@ void PrintDryRun(const Gallery& gallery, const ExportPlan& plan, const fs::path&
     }
 }
 
+// A missing folder and a file in the folder's place are told apart: either way nothing is written.
+void CheckExportFolder(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (status.type() == fs::file_type::directory) {
+        return;
+    }
+    if (status.type() == fs::file_type::not_found) {
+        throw Error("Папка \"" + folder.string() + "\" не найдена");
+    }
+    if (ec) {
+        throw Error("Папка \"" + folder.string() + "\" недоступна: " + ec.message());
+    }
+    throw Error("\"" + folder.string() + "\" не является папкой");
+}
+
 void RunExport(const ExportOptions& o) {
     Gallery gallery = LoadGallery(o.file);
     const fs::path folder = o.folder;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        throw Error("Папка \"" + o.folder + "\" не найдена");
-    }
+    CheckExportFolder(folder);
     GalleryParams& p = gallery.Params();
     if (o.replace || o.skip || o.ask) {
         p.SetReplaceMode(o.replace ? FileReplaceMode::Replace

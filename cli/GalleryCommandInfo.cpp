@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "base/Cp1251.h"
+#include "cli/CliText.h"
 #include "cli/GalleryCommand.h"
 #include "cli/GalleryCommandSupport.h"
 
@@ -113,13 +115,34 @@ const char* TypeText(uint8_t type) {
     }
 }
 
+// A text field of the file, shown escaped: a hostile gallery must not reach the terminal raw.
+std::string Shown(const ordered_json& field) {
+    return PrintableLine(field.get<std::string>());
+}
+
+// The description's lines (CR LF apart, as the dialog stores them), each indented so that none
+// passes for a line of the listing.
+void PrintDescription(const std::string& text) {
+    std::printf("Описание:\n");
+    size_t from = 0;
+    while (true) {
+        const size_t end = text.find("\r\n", from);
+        std::printf("  %s\n",
+                    PrintableLine(std::string_view(text).substr(from, end - from)).c_str());
+        if (end == std::string::npos) {
+            break;
+        }
+        from = end + 2;
+    }
+}
+
 void PrintText(const Gallery& gallery) {
     const ordered_json j = GalleryJson(gallery);
     const GalleryParams& p = gallery.Params();
     const CardCounts n = gallery.CountCards();
-    std::printf("Сет: %s\n", j["setName"].get<std::string>().c_str());
+    std::printf("Сет: %s\n", Shown(j["setName"]).c_str());
     std::printf("Шаблон: %s\n", p.TemplateIndex() == 1 ? "оригинальный (1)" : "Vantrel (0)");
-    std::printf("Комментарий: %s\n", j["comment"].get<std::string>().c_str());
+    std::printf("Комментарий: %s\n", Shown(j["comment"]).c_str());
     std::printf("Качество JPEG: %d\n", p.JpegQuality());
     if (p.LimitKb() > 0) {
         std::printf("Предел размера файла: %d КБ\n", p.LimitKb());
@@ -134,16 +157,15 @@ void PrintText(const Gallery& gallery) {
                 p.GeneratorLock() == 1 ? " (заблокирован)" : "");
     std::printf("Карточки: %d+%d+%d=%d, свободно мест: %d\n", n.Common, n.Rare, n.Unique, n.Total,
                 FreeCount(gallery));
-    std::printf("Описание:\n%s\n", j["description"].get<std::string>().c_str());
+    PrintDescription(j["description"].get<std::string>());
     for (const auto& card : j["cards"]) {
         const int place = card["place"].get<int>();
+        const std::string gameName2 = Shown(card["gameName2"]);
         std::printf("#%02d %s%s [%s] \"%s\"%s%s %dx%d %d бит\n", place,
                     TypeText(gallery.Place(place - 1).Data().CardTypeByte()),
                     card["locked"].get<bool>() ? " заблокирована" : "",
-                    card["gameNumber"].get<std::string>().c_str(),
-                    card["gameName"].get<std::string>().c_str(),
-                    card["gameName2"].get<std::string>().empty() ? "" : " / ",
-                    card["gameName2"].get<std::string>().c_str(),
+                    Shown(card["gameNumber"]).c_str(), Shown(card["gameName"]).c_str(),
+                    gameName2.empty() ? "" : " / ", gameName2.c_str(),
                     card["picture"]["width"].get<int>(), card["picture"]["height"].get<int>(),
                     card["picture"]["bitsPerPixel"].get<int>());
     }

@@ -1,10 +1,13 @@
 #include "cli/GalleryCommandSupport.h"
 
+#include <cstdio>
 #include <map>
 
 #include "base/Error.h"
-#include "card/CardNaming.h"
 #include "cli/CliText.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsCheck.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsPath.h"
 
 namespace kw::cli {
@@ -27,12 +30,13 @@ Gallery LoadGallery(const std::filesystem::path& file) {
     return gallery;
 }
 
-IniFile UserSettings() {
-    return IniFile(ChooseSettingsPath(ExecutableDir(), ProcessEnvironment()));
-}
-
-std::string GalleryCode(const std::string& utf8, const char* what, size_t maxLength) {
-    return SanitizeCode(CardText(utf8, what, maxLength));
+IniDocument UserSettings() {
+    const IniFile file(ChooseSettingsPath(ExecutableDir(), ProcessEnvironment()));
+    SettingsAtStart start = ReadSettingsAtStart(file, settings::GalleryDefaults::kSection);
+    for (const std::string& message : start.report) {
+        std::fprintf(stderr, "kardwerk-cli: %s\n", message.c_str());
+    }
+    return std::move(start.values);
 }
 
 void AddPlaceArgument(CLI::App* cmd, const char* name, int& place, const char* description) {
@@ -68,7 +72,7 @@ CardAttributes ApplyCardOptions(const CardOptions& o, CardAttributes a) {
         a.GameName2 = CardText(o.gameName2, "Вторая строка названия", 32);
     }
     if (Given(o.gameNumberOpt)) {
-        a.GameNumber = GalleryCode(o.gameNumber, "Номер игры", 16);
+        a.GameNumber = CodeText(o.gameNumber, "Номер игры", 16);
     }
     if (Given(o.typeOpt)) {
         a.CardType = kCardTypes.at(o.type);

@@ -7,7 +7,7 @@
 
 #include "card/CardAttributes.h"
 #include "gallery/Gallery.h"
-#include "settings/IniFile.h"
+#include "settings/IniDocument.h"
 
 namespace kw::cli {
 
@@ -16,11 +16,10 @@ namespace kw::cli {
 // A gallery file that must exist; throws kw::Error when it is missing or bad.
 Gallery LoadGallery(const std::filesystem::path& file);
 
-// The user's settings file, found as the program finds it.
-IniFile UserSettings();
-
-// A set name or game number: Latin letters upper-cased, everything but A-Z and 0-9 dropped.
-std::string GalleryCode(const std::string& utf8, const char* what, size_t maxLength);
+// The user's settings, from the file the program finds; what is wrong with the file (it cannot be
+// read, or a number of [GalleryDefaults] lies outside its range) is said on standard error, in
+// the program's words, and the defaults stand in for what cannot be read.
+IniDocument UserSettings();
 
 // Place numbers are given as 1..99; the model counts from 0.
 void AddPlaceArgument(CLI::App* cmd, const char* name, int& place, const char* description);

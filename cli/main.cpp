@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,15 +12,16 @@
 #include "cli/GalleryCommand.h"
 #include "cli/ManualPage.h"
 #include "cli/ResizeCommand.h"
+#include "cli/StandardOutput.h"
 
 namespace {
 
 // Whatever a command printed counts only once it reached its destination: a full disk or a
 // closed pipe behind standard output fails the command.
 int CheckedExit(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (const int error = kw::cli::FlushStandardOutput(); error != 0) {
         std::fprintf(stderr, "kardwerk-cli: стандартный вывод не записан: %s\n",
-                     std::strerror(errno));
+                     std::strerror(error));
         return status == 0 ? 1 : status;
     }
     return status;
@@ -32,6 +32,7 @@ int CheckedExit(int status) {
 // Each command registers itself with its options and runs from its callback while parsing.
 // Exit codes: 0 done, 1 bad input (the message goes to standard error), 2 wrong usage.
 int main(int argc, char** argv) {
+    kw::cli::GuardStandardOutput();
     kw::Randomize();
     CLI::App app("Kardwerk command-line tool: makes 126 x 168 game cards without a display",
                  "kardwerk-cli");

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/Error.h"
@@ -188,6 +189,12 @@ namespace {
 // Both passes; the source's rows come from bands.
 Bitmap24 Rescale(int sw, int sh, int bandRows, const RowBands& bands, int dw, int dh,
                  ResampleFunction kernel, float support, const TaskControl* control) {
+    // The first pass's picture is as wide as the result and as tall as the source; when that
+    // one is too large, the size asked for is what the user has to change.
+    if (static_cast<int64_t>(dw) * sh > Bitmap24::kMaxPixels) {
+        throw Error(PictureTooLargeText(dw, dh) + " (из " + std::to_string(sw) + " x " +
+                    std::to_string(sh) + ")");
+    }
     const ContributorTable columns = ComputeContributors(sw, dw, kernel, support);
     const ContributorTable rows = ComputeContributors(sh, dh, kernel, support);
     Bitmap24 work = Bitmap24::ForOverwrite(dw, sh);

@@ -16,7 +16,10 @@ std::string GalleryTextOf(const std::string& utf8) {
 }  // namespace
 
 void ApplyGalleryDefaults(GalleryParams& params, const IniFile& settings) {
-    const IniDocument ini = settings.Load();
+    ApplyGalleryDefaults(params, settings.Load());
+}
+
+void ApplyGalleryDefaults(GalleryParams& params, const IniDocument& ini) {
     params.SetSetName(GalleryTextOf(settings::Read(ini, keys::SetName)));
     switch (settings::Read(ini, keys::Template)) {
         case 0:

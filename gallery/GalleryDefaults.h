@@ -12,6 +12,8 @@ namespace kw {
 // the built-in defaults (original template, quality 85, 16 kB limit off, replace, no lists,
 // seed 0 locked). Texts are cut to their fields' lengths.
 void ApplyGalleryDefaults(GalleryParams& params, const IniFile& settings);
+// The same from the settings already read.
+void ApplyGalleryDefaults(GalleryParams& params, const IniDocument& ini);
 
 // The answers to the parameters dialog's question "Использовать текущие настройки как
 // настройки по умолчанию?": Yes writes every key from the dialog's values (given in the form

@@ -216,6 +216,10 @@ bool IniDocument::SectionExists(std::string_view section) const {
     return FindSection(section).has_value();
 }
 
+bool IniDocument::HasSection() const {
+    return !Indexed().sections.empty();
+}
+
 bool IniDocument::ValueExists(std::string_view section, std::string_view key) const {
     return Find(section, key).has_value();
 }

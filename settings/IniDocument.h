@@ -34,6 +34,8 @@ public:
     // Any non-zero integer is true; a value that is not an integer reads as the default.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
     bool SectionExists(std::string_view section) const;
+    // True when any line is a section header.
+    bool HasSection() const;
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Names of the keys of the section, each once, in file order.
     std::vector<std::string> ReadSection(std::string_view section) const;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "base/Error.h"
 #include "base/FileIo.h"
@@ -28,14 +29,39 @@ bool IniFile::CreateIfMissing() const {
     return true;
 }
 
+namespace {
+
+// A file of another kind (a picture, random bytes, a text without sections) named as the
+// settings file is not taken for one: read as settings, the next write would add INI text to it.
+void CheckSettingsText(const std::filesystem::path& path, std::string_view text,
+                       const IniDocument& doc) {
+    const auto refuse = [&path](const char* why) {
+        throw Error("Файл \"" + path.string() + "\" не похож на файл настроек: " + why);
+    };
+    if (text.find('\0') != std::string_view::npos) {
+        refuse("в нём есть нулевые байты");
+    }
+    // An empty file is a fresh settings file; so is one of blanks only, a UTF-8 mark aside.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    if (!doc.HasSection() && text.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos) {
+        refuse("в нём нет ни одного раздела [...]");
+    }
+}
+
+}  // namespace
+
 std::optional<IniDocument> IniFile::LoadExisting() const {
     std::error_code ec;
     if (std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found) {
         return std::nullopt;
     }
     const std::vector<uint8_t> bytes = ReadFileBytes(path_, kMaxBytes);
-    return IniDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    IniDocument doc = IniDocument::Parse(text);
+    CheckSettingsText(path_, text, doc);
+    return doc;
 }
 
 IniDocument IniFile::Load() const {

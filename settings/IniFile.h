@@ -15,8 +15,9 @@ namespace kw {
 // the file afresh and every write goes to the file at once, so short-lived objects of the same
 // file never see stale values. A write replaces the file as a whole (temporary file and
 // rename): a failed write leaves the previous file intact. A file that is missing, unreadable
-// or damaged reads as defaults; writing over a file that exists but cannot be read is refused
-// rather than losing it.
+// or damaged reads as defaults; writing over a file that exists but cannot be read, or is no
+// settings file at all (NUL bytes, or text without a single section), is refused rather than
+// losing it.
 class IniFile {
 public:
     // Larger files are not settings files; they read as empty.
@@ -32,7 +33,8 @@ public:
     // The whole file as it is now; empty when it cannot be read.
     IniDocument Load() const;
     // The same, but nothing when the file is absent, and kw::Error when it exists but cannot be
-    // read (a folder or a FIFO included), for a caller that is about to replace it.
+    // read (a folder or a FIFO included) or is no settings file, for a caller that is about to
+    // replace it. An empty file, or one of blanks only, is a settings file without values.
     std::optional<IniDocument> LoadExisting() const;
 
     std::string ReadString(std::string_view section, std::string_view key,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace kw {
 
 struct SnapRect {
@@ -27,6 +29,20 @@ inline SnapRect SnapToWorkArea(SnapRect window, const SnapRect& area, int zone) 
     } else if (near(window.Top + window.Height, area.Top + area.Height)) {
         window.Top = area.Top + area.Height - window.Height;
     }
+    return window;
+}
+
+// A window given a stored size and place, held to the work area: no larger than the area and
+// wholly inside it, so that numbers from a damaged file or a screen no longer there never put
+// the window out of reach. An empty area (no screen known) holds nothing.
+inline SnapRect HoldToWorkArea(SnapRect window, const SnapRect& area) {
+    if (area.Width <= 0 || area.Height <= 0) {
+        return window;
+    }
+    window.Width = std::clamp(window.Width, 0, area.Width);
+    window.Height = std::clamp(window.Height, 0, area.Height);
+    window.Left = std::clamp(window.Left, area.Left, area.Left + area.Width - window.Width);
+    window.Top = std::clamp(window.Top, area.Top, area.Top + area.Height - window.Height);
     return window;
 }
 

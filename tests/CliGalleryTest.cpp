@@ -9,7 +9,9 @@
 #include "base/FileIo.h"
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegDecoder.h"
+#include "gallery/Gallery.h"
 #include "tests/CliRunner.h"
+#include "tests/GalleryTestSupport.h"
 #include "tests/JpegTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -51,6 +53,17 @@ protected:
         return ReadFileBytes(dir / name, 1 << 24);
     }
 
+    // Runs like Cli; `out` of the result is what the tool said on standard error.
+    CliRun CliStderr(const std::string& args) {
+        const CliRun run = Cli(args + " 2> err.txt");
+        const std::vector<uint8_t> said = Bytes("err.txt");
+        return {run.status, std::string(said.begin(), said.end())};
+    }
+
+    void WriteSettings(const std::string& text) {
+        WriteFileAtomically(dir / "Kardwerk.ini", std::vector<uint8_t>(text.begin(), text.end()));
+    }
+
     test::TempDir dir;
     std::filesystem::path previousFolder;
 };
@@ -77,6 +90,101 @@ TEST_F(CliGallery, NewTakesTheUserDefaultsThenTheOptions) {
     EXPECT_EQ(changed["jpegLimit"], 12);
     EXPECT_EQ(changed["generatorSeed"], 99);
     EXPECT_EQ(changed["description"], "first\r\nsecond");
+}
+
+// A settings file it could not read was ignored without a word, and numbers out of range were
+// held to their range silently; the tool now says both, in the words the windows use, about
+// the part of the file it reads ([GalleryDefaults]).
+TEST_F(CliGallery, NewSaysWhatIsWrongWithTheSettingsFile) {
+    const std::string path = (dir / "Kardwerk.ini").string();
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::string said;
+        int quality;
+    };
+    const Case cases[] = {
+        {"out of range", "[GalleryDefaults]\nJpegQuality=1000\n[Snap]\nZone=70000\n",
+         "kardwerk-cli: " + path +
+             ": [GalleryDefaults] JpegQuality=1000 вне пределов 1..100, взято 100\n",
+         100},
+        {"no settings file", "[GalleryDefaults]\nJpegQuality=70\n" + std::string(1, '\0'),
+         "kardwerk-cli: Файл настроек не прочитан: Файл \"" + path +
+             "\" не похож на файл настроек: в нём есть нулевые байты.\nПрограмма работает с "
+             "настройками по умолчанию и не изменит этот файл.\n",
+         85},
+        {"fine", "[GalleryDefaults]\nJpegQuality=70\n", "", 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.settings);
+        const CliRun run = CliStderr("new g.pxk --force");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.said);
+        EXPECT_EQ(Info()["jpegQuality"], c.quality);
+        EXPECT_EQ(Bytes("Kardwerk.ini"),
+                  std::vector<uint8_t>(c.settings.begin(), c.settings.end()));
+    }
+}
+
+// Letters other than Latin ones used to vanish from a set name or game number without a word.
+TEST_F(CliGallery, ACodeThatLosesCharactersSaysWhatIsKept) {
+    ASSERT_EQ(Cli("new g.pxk").status, 0);
+    ASSERT_EQ(Cli("add g.pxk photo.bmp").status, 0);
+    struct Case {
+        std::string args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"set g.pxk --set 'Сет-1'",
+         "kardwerk-cli: Название сета «Сет-1»: оставлено «1», здесь только латинские буквы A–Z "
+         "и цифры 0–9\n"},
+        {"card g.pxk 1 --game-number 'Игра'",
+         "kardwerk-cli: Номер игры «Игра»: ничего не осталось, здесь только латинские буквы A–Z "
+         "и цифры 0–9\n"},
+        {"set g.pxk --set ab1", ""},  // only upper-cased
+    };
+    for (const Case& c : cases) {
+        const CliRun run = CliStderr(c.args);
+        EXPECT_EQ(run.status, 0) << c.args;
+        EXPECT_EQ(run.out, c.said) << c.args;
+    }
+    const nlohmann::json info = Info();
+    EXPECT_EQ(info["setName"], "AB1");
+    EXPECT_EQ(info["cards"][0]["gameNumber"], "");
+}
+
+// Names from a gallery file reached the terminal raw: an escape sequence could recolour or clear
+// it, a line break forge a line of the listing. The text shows them escaped.
+TEST_F(CliGallery, InfoTextShowsControlCharactersEscaped) {
+    Gallery hostile;
+    hostile.Params().SetSetName("S\x1b]0;title\x07");
+    hostile.SetDescription("first\r\n#02 unique [1] \"forged\"\x1b[2J");
+    GalleryPlace& card = test::PutCard(hostile, 0, "1\t2");
+    card.Data().SetGameName("a\x1b[31mred\nb\\c\x98");
+    hostile.SaveToFile(dir / "g.pxk");
+    const CliRun run = Cli("info g.pxk");
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find_first_of("\x1b\x07\t\r"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\xC2\x98"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Сет: S\\x1b]0;title\\x07\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Описание:\n  first\n  #02 unique [1] \"forged\"\\x1b[2J\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n#01 обычная [1\\t2] \"a\\x1b[31mred\\nb\\\\c\\u0098\" 126x168"),
+              std::string::npos)
+        << run.out;
+}
+
+// A file given as the export folder was called a folder not found.
+TEST_F(CliGallery, ExportNamesWhatIsWrongWithTheFolder) {
+    ASSERT_EQ(Cli("new g.pxk").status, 0);
+    for (const auto& [folder, said] : {std::pair{"missing", "Папка \"missing\" не найдена"},
+                                       std::pair{"g.pxk", "\"g.pxk\" не является папкой"}}) {
+        const CliRun run = CliStderr(std::string("export g.pxk ") + folder);
+        EXPECT_EQ(run.status, 1) << folder;
+        EXPECT_EQ(run.out, std::string("kardwerk-cli: ") + said + "\n") << folder;
+    }
 }
 
 TEST_F(CliGallery, CardsAreAddedImportedEditedAndRearranged) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "gallery/Gallery.h"
 #include "tests/CliRunner.h"
 #include "tests/JpegTestSupport.h"
+#include "tests/LoopbackHttpServer.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -57,6 +60,31 @@ TEST_F(CliOutput, AFullStandardOutputFailsTheCommand) {
     for (const std::string& command : commands) {
         EXPECT_EQ(RunCli(command + " > /dev/null").status, 0) << command;
         EXPECT_EQ(RunCli(command + " > /dev/full").status, 1) << command;
+    }
+}
+
+// The message gives the error of the write that failed. The search prints what it found and
+// flushes before it starts the new catalogue, and the message used to name the "No such file"
+// that work left in errno.
+TEST_F(CliOutput, AFailedStandardOutputNamesItsOwnError) {
+    test::LoopbackHttpServer server;
+    server.Serve("/games/1", {200, "<title>a // One // b</title>"});
+    const std::string search = "catalogue search " + In("new.txt") + " --url " +
+                               server.Url("/games/") + " --interval-ms 0 --miss-factor 2";
+    const std::pair<std::string, int> cases[] = {
+        {search + " > /dev/full", ENOSPC},
+        {"gallery info " + In("g.pxk") + " > /dev/full", ENOSPC},
+        {"gallery info " + In("g.pxk") + " --json >&-", EBADF},
+        {"gallery add " + In("g.pxk") + " " + In("photo.bmp") + " >&-", EBADF},
+    };
+    for (const auto& [command, error] : cases) {
+        EXPECT_EQ(RunCli(command + " 2> " + In("err.txt")).status, 1) << command;
+        const std::vector<uint8_t> bytes = ReadFileBytes(dir / "err.txt", 1 << 20);
+        const std::string said(bytes.begin(), bytes.end());
+        const std::string lastLine = said.substr(said.rfind('\n', said.size() - 2) + 1);
+        EXPECT_EQ(lastLine, "kardwerk-cli: стандартный вывод не записан: " +
+                                std::string(std::strerror(error)) + "\n")
+            << command;
     }
 }
 

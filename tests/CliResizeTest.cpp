@@ -85,5 +85,19 @@ TEST_F(CliResize, ASizeTheOutputCannotHoldIsRefusedAtOnce) {
     }
 }
 
+// 1048576 x 100 is within the limit, but the first of the two passes works at the new width and
+// the source's height, 1048576 x 200, which is not. That size used to be what the message named.
+TEST_F(CliResize, ASizeTooLargeOnTheWayIsNamedAsAsked) {
+    WriteBmpFile(dir / "tall.bmp", reference::Noise(2, 200, 3));
+    const std::string run =
+        test::RunShell(std::string(KARDWERK_CLI) + " resize " + Path("tall.bmp") + " -o " +
+                       Path("big.bmp") + " --width 1048576 --height 100 2>&1; echo \"exit $?\"")
+            .out;
+    EXPECT_NE(run.find("Изображение слишком велико: 1048576 x 100 (из 2 x 200)\nexit 1"),
+              std::string::npos)
+        << run;
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.bmp"));
+}
+
 }  // namespace
 }  // namespace kw

@@ -159,14 +159,20 @@ TEST(IniFile, CreatesTheFileAndItsFolderOnlyWhenMissing) {
     EXPECT_FALSE(IniFile(dir / "file" / "Kardwerk.ini").CreateIfMissing());
 }
 
-TEST(IniFile, DamagedFilesReadAsDefaultsWhereTheyCannotBeRead) {
-    test::TempDir dir;
-    const auto path = dir / "Kardwerk.ini";
+// Random bytes without a NUL, which would make the whole file no settings file.
+std::string Garbage() {
     std::mt19937 random(1);
     std::string garbage(64 * 1024, '\0');
     for (char& c : garbage) {
-        c = static_cast<char>(random());
+        c = static_cast<char>(1 + random() % 255);
     }
+    return garbage;
+}
+
+TEST(IniFile, DamagedFilesReadAsDefaultsWhereTheyCannotBeRead) {
+    test::TempDir dir;
+    const auto path = dir / "Kardwerk.ini";
+    const std::string garbage = Garbage();
     struct Case {
         const char* name;
         std::string text;
@@ -174,12 +180,10 @@ TEST(IniFile, DamagedFilesReadAsDefaultsWhereTheyCannotBeRead) {
         std::string comment;
     };
     const Case cases[] = {
-        {"binary garbage", garbage, 640, ""},
         {"garbage after good lines", "[Window]\nWidth=800\n" + garbage, 800, ""},
         {"endless line", "[Window]\nWidth=800" + std::string(3 << 20, '7'), 640, ""},
         {"no newline at the end", "[Jpeg]\nComment=end\n[Window]\nWidth=800", 800, "end"},
         {"a key repeated", "[Window]\nWidth=700\nWidth=800\n", 700, ""},
-        {"NUL in a value", std::string("[Jpeg]\nComment=a\0b\n", 17), 640, ""},
         {"invalid UTF-8", "[Jpeg]\nComment=\xC0\xAF\xFF\n", 640, ""},
         {"header without bracket", "[Window\nWidth=800\n", 800, ""},
     };
@@ -209,6 +213,52 @@ TEST(IniFile, AFileThatCannotBeReadIsNeverOverwritten) {
     EXPECT_EQ(folder.ReadInteger("Window", "Width", 640), 640);
     EXPECT_THROW(folder.EraseSection("Window"), Error);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
+}
+
+// A picture or any other file named as the settings file used to get INI text appended at the
+// first write. Whatever holds a NUL, or is text without a single section, is no settings file:
+// it reads as defaults, is reported as unreadable and never written; an empty file (or blanks
+// only) is a fresh settings file.
+TEST(IniFile, AFileOfAnotherKindIsNoSettingsFile) {
+    test::TempDir dir;
+    const auto path = dir / "Kardwerk.ini";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* said;  // nullptr: a settings file
+    };
+    const char jpeg[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01";
+    const std::string jpegStart(jpeg, sizeof jpeg - 1);
+    const Case cases[] = {
+        {"JPEG", jpegStart + "\n[Window]\nWidth=800\n", "нулевые байты"},
+        {"NUL in a value", std::string("[Jpeg]\nComment=a\0b\n", 17), "нулевые байты"},
+        {"random bytes", Garbage().substr(0, 4000), "ни одного раздела"},
+        {"text without sections", "#!/bin/sh\nWidth=800\necho done\n", "ни одного раздела"},
+        {"empty", "", nullptr},
+        {"blanks and a UTF-8 mark", "\xEF\xBB\xBF \r\n\t\n", nullptr},
+        {"one section", "; notes\n[Window]\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, c.text);
+        IniFile ini(path);
+        if (c.said == nullptr) {
+            EXPECT_NO_THROW(ini.LoadExisting());
+            ini.WriteInteger("Window", "Width", 700);
+            EXPECT_EQ(ini.ReadInteger("Window", "Width", 640), 700);
+            continue;
+        }
+        try {
+            ini.LoadExisting();
+            ADD_FAILURE() << "read as settings";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ini.ReadInteger("Window", "Width", 640), 640);
+        EXPECT_THROW(ini.WriteInteger("Window", "Width", 1), Error);
+        EXPECT_EQ(ReadText(path), c.text);
+    }
 }
 
 }  // namespace

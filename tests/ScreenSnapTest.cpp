@@ -30,5 +30,30 @@ TEST(ScreenSnap, EdgesCloserThanTheZoneGoOnTheWorkArea) {
     }
 }
 
+TEST(ScreenSnap, StoredSizesAndPlacesAreHeldToTheWorkArea) {
+    const SnapRect second{1920, 24, 1280, 1000};  // a second screen, a panel along the top
+    struct Case {
+        const char* name;
+        SnapRect window;
+        SnapRect area;
+        SnapRect held;
+    };
+    const Case cases[] = {
+        {"inside stays", {2000, 100, 640, 480}, second, {2000, 100, 640, 480}},
+        {"too wide and tall", {2000, 100, 100000, 5000}, second, {1920, 24, 1280, 1000}},
+        {"far off right and below", {99999, 99999, 640, 480}, second, {2560, 544, 640, 480}},
+        {"off left and above", {-5000, -5000, 640, 480}, second, {1920, 24, 640, 480}},
+        {"negative size", {2000, 100, -70, -2147483647 - 1}, second, {2000, 100, 0, 0}},
+        {"no screen known", {5, 5, 100000, 100000}, {}, {5, 5, 100000, 100000}},
+    };
+    for (const Case& c : cases) {
+        const SnapRect r = HoldToWorkArea(c.window, c.area);
+        EXPECT_EQ(r.Left, c.held.Left) << c.name;
+        EXPECT_EQ(r.Top, c.held.Top) << c.name;
+        EXPECT_EQ(r.Width, c.held.Width) << c.name;
+        EXPECT_EQ(r.Height, c.held.Height) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace kw

@@ -1,7 +1,8 @@
 // libFuzzer target for the settings file reader: whatever the text, it parses, what it writes
 // reads back with the same keys and values, and a value written to it reads back. (Bytes may
 // change once: a stray CR ending a line of an LF file is taken as part of the line break when
-// read again; that line holds no key either way.) Every ranged key reads as a value in its
+// read again; that line holds no key either way.) A text with a section keeps one when
+// rewritten. Every ranged key reads as a value in its
 // range, and the report of values out of range names only keys outside it.
 
 #include <cstddef>
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     kw::IniDocument document = kw::IniDocument::Parse(text);
     const kw::IniDocument again = kw::IniDocument::Parse(document.Serialize());
-    if (again.ReadSection("Main") != document.ReadSection("Main")) {
+    // Whether the text is taken for a settings file at all must not change on a rewrite.
+    if (again.HasSection() != document.HasSection() ||
+        again.ReadSection("Main") != document.ReadSection("Main")) {
         std::abort();
     }
     for (const std::string& key : document.ReadSection("Main")) {

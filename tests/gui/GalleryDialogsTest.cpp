@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/GalleryPlaceImage.h"
 #include "app/GalleryWindow.h"
@@ -194,6 +195,27 @@ TEST_F(GalleryDialogsTest, ParamsDialogShowsTheGalleryAndCleansTheSetName) {
     });
     EXPECT_EQ(p, kept);
     EXPECT_FALSE(gallery.Changed());
+}
+
+// Cyrillic letters typed into a code field used to vanish without a word, as the card properties
+// window already says; the dialogs say which characters are not taken and why.
+TEST_F(GalleryDialogsTest, CodeFieldsSayWhatTheyDrop) {
+    Select(0);
+    for (const auto& [action, field] : {std::pair{"ActionSetParams", "EditSetName"},
+                                        std::pair{"ActionCardParams", "EditGameNumber"}}) {
+        SCOPED_TRACE(field);
+        Run(action, [field](QDialog& d) {
+            auto* edit = Find<QLineEdit>(d, field);
+            edit->clear();
+            edit->insert(QStringLiteral("Сет1"));
+            EXPECT_EQ(edit->text(), QStringLiteral("1"));
+            EXPECT_EQ(QToolTip::text(), QStringLiteral("«Сет» не вводится: здесь только латинские "
+                                                       "буквы A–Z и цифры 0–9."))
+                << QToolTip::text().toStdString();
+            return false;
+        });
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(GalleryDialogsTest, DefaultsButtonWritesErasesOrKeepsAndNewGalleriesTakeThem) {

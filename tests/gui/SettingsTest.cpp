@@ -12,6 +12,7 @@
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
+#include "app/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/SaveJpegDialog.h"
@@ -125,6 +126,14 @@ TEST_F(Settings, AnUnreadableFileIsReportedOnceAndLeftAlone) {
              out << "[Window]\nWidth=700\n" << std::string(IniFile::kMaxBytes, ';');
          },
          "слишком велик", 1},
+        {"a picture",
+         [&] {
+             const char jpeg[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\n[Window]\nWidth=700\n";
+             std::ofstream(file, std::ios::binary) << std::string(jpeg, sizeof jpeg - 1);
+         },
+         "нулевые байты", 1},
+        {"text without sections", [&] { std::ofstream(file) << "Width=700\nZone=8\n"; },
+         "ни одного раздела", 1},
         {"out of range",
          [&] { std::ofstream(file) << "[Snap]\nZone=70000\n[Window]\nWidth=700\n"; },
          "[Snap] Zone=70000 вне пределов 0..48, взято 48", 0},
@@ -160,6 +169,34 @@ TEST_F(Settings, AnUnreadableFileIsReportedOnceAndLeftAlone) {
             EXPECT_EQ(std::filesystem::is_directory(file), std::string(c.name) == "folder");
         }
     }
+}
+
+// Sizes and places from the file are held to the screen's free area: a width of 100000 used to
+// give a window 32767 pixels wide, and a place far off left a window out of reach.
+TEST_F(Settings, StoredSizesAndPlacesStayOnTheScreen) {
+    std::ofstream(SettingsFile()) << "[Window]\nWidth=100000\nHeight=90\nLeft=-5000\nTop=3000\n"
+                                     "[Gallery]\nWidth=200\nHeight=100000\nLeft=99999\nTop=-9\n"
+                                     "[Preview]\nLeft=100000\nTop=100000\n"
+                                     "[Properties]\nFormLeft=-100000\nFormTop=-100000\n";
+    MainWindow form;
+    form.show();
+    QApplication::processEvents();
+    const QRect area = form.screen()->availableGeometry();
+    struct Placed {
+        const char* name;
+        const QWidget& window;
+    };
+    for (const Placed& w :
+         {Placed{"main", form}, Placed{"gallery", form.GalleryForm()},
+          Placed{"preview", form.Preview()}, Placed{"properties", form.CardProperties()}}) {
+        EXPECT_TRUE(area.contains(QRect(w.window.pos(), w.window.size())))
+            << w.name << " " << w.window.x() << "," << w.window.y() << " " << w.window.width()
+            << "x" << w.window.height();
+    }
+    EXPECT_EQ(form.width(), area.width());
+    EXPECT_EQ(form.pos(), QPoint(area.x(), area.bottom() + 1 - form.height()));
+    EXPECT_EQ(form.GalleryForm().height(), area.height());
+    form.close();
 }
 
 // A budget of 1 MiB holds the current picture of 1.4 MB and one step back, no more; without the
