@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ext/stdio_sync_filebuf.h>
 #include <iostream>
 
@@ -52,7 +53,13 @@ void GuardStandardOutput() {
     std::fflush(stdout);
     stdout = out;  // glibc's stdout is a plain variable, documented as assignable
     static __gnu_cxx::stdio_sync_filebuf<char> coutBuffer(out);
-    std::cout.rdbuf(&coutBuffer);
+    static std::streambuf* const original = std::cout.rdbuf(&coutBuffer);
+    // std::cout is flushed once more after every static object of ours is gone: by then it
+    // must hold its own buffer again. Registered after coutBuffer exists, so it runs first.
+    std::atexit([] {
+        std::cout.flush();
+        std::cout.rdbuf(original);
+    });
 }
 
 int FlushStandardOutput() {
