@@ -359,7 +359,11 @@ TEST_F(MainWindowTest, HelpShowsOurPageOrSaysItIsMissing) {
 }  // namespace kw
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named, so that what needs a window manager can be tried
+    // on a real X server.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
