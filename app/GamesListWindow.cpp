@@ -124,6 +124,8 @@ void GamesListWindow::StartLoad() {
 
 void GamesListWindow::PollLoad() {
     if (!catalogue_.PollLoad()) {
+        // The caption counts the lines read so far, so that a long load shows it is moving.
+        setWindowTitle(QString::fromStdString(catalogue_.ApplyFilter({}).Caption()));
         return;
     }
     loadPoll_->stop();

@@ -255,6 +255,21 @@ TEST_F(GamesListTest, ACatalogueWhoseFileWentAwayIsOfferedForSavingAtClose) {
     EXPECT_EQ(window.Catalogue().ListFileName(), catalogue);
 }
 
+// Opened while the catalogue loads, the list says so instead of showing an empty catalogue,
+// and fills in by itself once the load is over.
+TEST_F(GamesListTest, WhileTheCatalogueLoadsTheCaptionSaysSo) {
+    test::WriteCatalogue(catalogue, {"2=Вторая", "1=Первая"});
+    IniFile(SettingsFile()).WriteString("Properties", "IDFileName", catalogue.string());
+    window.LoadSettings(IniFile(SettingsFile()).Load());
+    window.StartLoad();
+    Show();
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Список игр — загрузка…")))
+        << window.windowTitle().toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Catalogue().Loaded(); }));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Список игр (2/2)"));
+    EXPECT_EQ(Rows().size(), 3);
+}
+
 TEST_F(GamesListTest, AnUnreadableCatalogueIsReportedAndTheListStaysEmpty) {
     std::filesystem::create_directories(catalogue);
     IniFile(SettingsFile()).WriteString("Properties", "IDFileName", catalogue.string());
