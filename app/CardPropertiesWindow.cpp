@@ -286,9 +286,14 @@ void CardPropertiesWindow::SetCompact(bool compact) {
 
 // The designed size, or more where the font needs it, so that no control is cut off.
 void CardPropertiesWindow::FitToContents() {
-    layout()->activate();
+    // Each layout from the controls up to the window, so that hidden groups leave the size
+    // hints now rather than at the next event loop pass.
+    for (QWidget* w = Client(); w != nullptr; w = w == this ? nullptr : w->parentWidget()) {
+        w->layout()->activate();
+    }
     const QSize needed = minimumSizeHint();
-    setFixedSize(std::max(kWidth, needed.width()),
+    // Folding changes only the height: the width the full layout needed stays.
+    setFixedSize(std::max({kWidth, needed.width(), compact_ ? width() : 0}),
                  std::max(compact_ ? kCompactHeight : kFullHeight, needed.height()));
 }
 

@@ -4,9 +4,9 @@
 
 namespace kw {
 
-// Paints a games list row as the list always looked: the selection in the highlight colour
-// while the list has the focus and in the button colour while the filter box has it, the line
-// at 2 px from the left, every row 16 px high.
+// Paints a games list row as the list always looked, the line at 2 px from the left and every
+// row 16 px high, with the chosen row in the theme's highlight colours wherever the focus is
+// (it stays in the filter box while the user types), so that one can see what Enter takes.
 class GamesListRowPainter : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -57,6 +57,8 @@ void GamesListWindow::BuildControls() {
     filter_->setValidator(new Cp1251Validator(filter_));
     refresh_ = filter_->addAction(style()->standardIcon(QStyle::SP_BrowserReload),
                                   QLineEdit::TrailingPosition);
+    // The popup menu holds the same action, named there for what it does.
+    refresh_->setText(QStringLiteral("Поиск ID на сайте"));
     refresh_->setToolTip(QStringLiteral("Обновить"));
     connect(refresh_, &QAction::triggered, this, &GamesListWindow::SearchIds);
     connect(filter_, &QLineEdit::textChanged, this, &GamesListWindow::ApplyFilter);
@@ -90,6 +92,8 @@ void GamesListWindow::BuildPopupMenu() {
     copyName_ = popup_->addAction(QStringLiteral("Копировать название"), this,
                                   &GamesListWindow::CopyGameName);
     popup_->addSeparator();
+    popup_->addAction(refresh_);
+    popup_->addSeparator();
     openFile_ = popup_->addAction(QStringLiteral("Открыть файл со списком игр"), this,
                                   &GamesListWindow::OpenCatalogueFile);
     saveAs_ = popup_->addAction(QStringLiteral("Сохранить список игр как..."), this,
@@ -120,6 +124,8 @@ void GamesListWindow::StartLoad() {
 
 void GamesListWindow::PollLoad() {
     if (!catalogue_.PollLoad()) {
+        // The caption counts the lines read so far, so that a long load shows it is moving.
+        setWindowTitle(QString::fromStdString(catalogue_.ApplyFilter({}).Caption()));
         return;
     }
     loadPoll_->stop();

@@ -114,6 +114,8 @@ void MainWindow::CreatePictureArea() {
     // Says why a picture shows no card; hidden while there is nothing to say.
     cardStatus_ = new QLabel(this);
     cardStatus_->setObjectName(QStringLiteral("LabelCardStatus"));
+    // The hint is longer than a narrow window is wide.
+    cardStatus_->setWordWrap(true);
     statusBar()->addWidget(cardStatus_, 1);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->hide();

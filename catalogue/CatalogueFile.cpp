@@ -32,21 +32,31 @@ bool CreateIfMissing(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::vector<std::string> SplitCatalogueLines(std::string_view text) {
+std::vector<std::string> SplitCatalogueLines(std::string_view text,
+                                             std::atomic<size_t>* linesRead) {
+    // Often enough for a window polling a few times a second, rarely enough to cost nothing.
+    constexpr size_t kReportEvery = 4096;
     std::vector<std::string> lines;
-    ForEachTextLine(text, [&lines](std::string_view line) {
+    ForEachTextLine(text, [&lines, linesRead](std::string_view line) {
         if (!line.empty()) {
             lines.emplace_back(line);
+            if (linesRead != nullptr && lines.size() % kReportEvery == 0) {
+                linesRead->store(lines.size(), std::memory_order_relaxed);
+            }
         }
         return true;
     });
+    if (linesRead != nullptr) {
+        linesRead->store(lines.size(), std::memory_order_relaxed);
+    }
     return lines;
 }
 
-std::vector<std::string> ReadCatalogueFile(const std::filesystem::path& path) {
+std::vector<std::string> ReadCatalogueFile(const std::filesystem::path& path,
+                                           std::atomic<size_t>* linesRead) {
     const std::vector<uint8_t> bytes = ReadFileBytes(path, kMaxCatalogueBytes);
     return SplitCatalogueLines(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), linesRead);
 }
 
 void WriteCatalogueFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {

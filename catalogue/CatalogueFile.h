@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,10 +16,15 @@ namespace kw {
 inline constexpr uint64_t kMaxCatalogueBytes = 64ull << 20;
 
 // Splits text at CR LF, a lone CR or a lone LF. Empty lines are dropped: they hold no entry.
-std::vector<std::string> SplitCatalogueLines(std::string_view text);
+// With a counter, the lines split so far are stored in it now and then, for another thread to
+// show, and all of them at the end.
+std::vector<std::string> SplitCatalogueLines(std::string_view text,
+                                             std::atomic<size_t>* linesRead = nullptr);
 
 // Reads the lines of a catalogue file in file order; throws kw::Error when it cannot be read.
-std::vector<std::string> ReadCatalogueFile(const std::filesystem::path& path);
+// The counter is as for SplitCatalogueLines.
+std::vector<std::string> ReadCatalogueFile(const std::filesystem::path& path,
+                                           std::atomic<size_t>* linesRead = nullptr);
 
 // Writes the lines as they stand, each followed by CR LF, replacing the file all or nothing;
 // throws kw::Error and leaves the old file in place on failure.

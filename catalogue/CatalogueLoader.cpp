@@ -36,7 +36,7 @@ void CatalogueLoader::Execute() {
     try {
         std::error_code ec;
         if (!fileName_.empty() && std::filesystem::exists(fileName_, ec)) {
-            std::vector<std::string> lines = ReadCatalogueFile(fileName_);
+            std::vector<std::string> lines = ReadCatalogueFile(fileName_, &linesRead_);
             SortLines(lines);
             BuildIndex(lines, result_.UpperLines, result_.Ids);
             result_.Lines = std::move(lines);

@@ -32,6 +32,8 @@ public:
     void Start();
     // True once the work is over, whatever its outcome.
     bool Done() const { return done_.load(std::memory_order_acquire); }
+    // The lines read from the file so far, for a window to show while it waits.
+    size_t LinesRead() const { return linesRead_.load(std::memory_order_relaxed); }
     // Waits for the thread to end.
     void WaitFor();
     // The result, moved out; only after the thread has ended (WaitFor).
@@ -43,6 +45,7 @@ private:
     std::filesystem::path fileName_;
     CatalogueLoadResult result_;
     std::atomic<bool> done_{false};
+    std::atomic<size_t> linesRead_{0};
     std::thread thread_;
 };
 

@@ -11,6 +11,9 @@
 namespace kw {
 
 std::string FilterResult::Caption() const {
+    if (Loading) {
+        return "Список игр — загрузка… (прочитано строк: " + std::to_string(LinesRead) + ")";
+    }
     return "Список игр (" + std::to_string(Shown) + "/" + std::to_string(Total) + ")";
 }
 
@@ -82,6 +85,10 @@ const std::string& GameCatalogue::RowText(int row) const {
 FilterResult GameCatalogue::ApplyFilter(std::string_view filterText) const {
     FilterResult result;
     result.Rows.push_back(FilterResult::kUnknownRow);
+    if (loadThread_) {
+        result.Loading = true;
+        result.LinesRead = loadThread_->LinesRead();
+    }
     if (!loaded_) {
         return result;
     }

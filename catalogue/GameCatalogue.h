@@ -18,7 +18,11 @@ struct FilterResult {
     std::vector<int> Rows;
     int Shown = 0;
     int Total = 0;
-    // "Список игр (Shown/Total)", UTF-8, for the window caption.
+    // While a load runs: the lines read from the file so far.
+    bool Loading = false;
+    size_t LinesRead = 0;
+    // "Список игр (Shown/Total)", or the load's progress while one runs; UTF-8, for the window
+    // caption.
     std::string Caption() const;
 };
 
@@ -62,7 +66,7 @@ public:
     // The text of a row of a FilterResult.
     const std::string& RowText(int row) const;
     // The lines containing the upper-cased filter text; all of them for "" and "=". While a load
-    // runs the catalogue counts as empty.
+    // runs the catalogue counts as empty and the result tells how far the load has come.
     FilterResult ApplyFilter(std::string_view filterText) const;
 
     int FindIdIndex(int32_t id) const;

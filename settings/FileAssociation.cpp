@@ -170,11 +170,13 @@ void RemoveFromList(IniDocument& doc, std::string_view section, const FileTypeFi
     }
 }
 
-Error SetDataFailure(const std::filesystem::path& path) {
-    return Error("Failed to set data for '" + path.string() + "'");
+// The file that could not be read or written, and the reason the system or the parser gave.
+Error SetDataFailure(const std::filesystem::path& path, const std::string& reason) {
+    return Error("Не удалось связать файлы с программой: файл \"" + path.string() +
+                 "\" не записан. Причина: " + reason);
 }
 
-// Applies the changes; a failed write names the file, a failed removal says why.
+// Applies the changes; a failed write names the file and why, a failed removal says why.
 void ApplyAll(const FileChangeSet& changes) {
     try {
         changes.Apply();
@@ -182,7 +184,7 @@ void ApplyAll(const FileChangeSet& changes) {
         if (failure.Removing()) {
             throw Error(failure.what());
         }
-        throw SetDataFailure(failure.Path());
+        throw SetDataFailure(failure.Path(), failure.what());
     }
 }
 
@@ -231,8 +233,8 @@ void RegisterFileType(const DesktopFolders& folders, std::string_view progId,
         }
         apps.WriteString(kAddedApps, files.mimeType, JoinList(added));
         changes.Write(files.mimeApps, apps.Serialize());
-    } catch (const Error&) {
-        throw SetDataFailure(files.mimeApps);
+    } catch (const Error& e) {
+        throw SetDataFailure(files.mimeApps, e.what());
     }
     ApplyAll(changes);
 }
@@ -244,8 +246,8 @@ void UnregisterFileType(const DesktopFolders& folders, std::string_view progId,
     std::optional<IniDocument> apps;
     try {
         apps = IniFile(files.mimeApps).LoadExisting();
-    } catch (const Error&) {
-        throw SetDataFailure(files.mimeApps);
+    } catch (const Error& e) {
+        throw SetDataFailure(files.mimeApps, e.what());
     }
     // The user's file is rewritten only when it named the program.
     if (apps) {

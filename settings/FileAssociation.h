@@ -36,8 +36,8 @@ FileTypeFiles FileTypeFilesFor(const DesktopFolders& folders, std::string_view p
 // Writes the three files, creating folders as needed; the program opens a file given as its
 // one argument. The type is the one the package installs (only the gallery extension has one).
 // Each file is replaced atomically, and the three change together or not at all: throws
-// kw::Error "Failed to set data for '...'" naming the file that could not be read or written,
-// after putting back the ones already changed.
+// kw::Error naming the file that could not be read or written and why, after putting back the
+// ones already changed.
 void RegisterFileType(const DesktopFolders& folders, std::string_view progId,
                       const std::filesystem::path& exePath, std::string_view extension);
 // Takes the entry out of mimeapps.list (rewritten only when it named the program) and removes

@@ -165,8 +165,12 @@ TEST(FileAssociation, AFailedRegistrationLeavesTheFoldersAsTheyWere) {
             RegisterFileType(user.folders, kGalleryProgId, "/new/kardwerk", kGalleryExtension);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Failed to set data for '" + (user.dir / c.failing).string() + "'");
+            // In Russian, with the file and the reason after it.
+            const std::string prefix = "Не удалось связать файлы с программой: файл \"" +
+                                       (user.dir / c.failing).string() + "\" не записан. Причина: ";
+            const std::string text = e.what();
+            EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+            EXPECT_GT(text.size(), prefix.size() + 3) << text;
         }
         EXPECT_EQ(test::TreeOf(user.dir.Path()), tree);
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Cp1251.h"
@@ -117,9 +118,13 @@ TEST_F(Catalogue, CountsAsEmptyUntilTheLoadIsTakenOver) {
     EXPECT_FALSE(catalogue.StartLoad());  // one load at a time
     EXPECT_FALSE(catalogue.OpenFile(dir / "ID.txt"));
     EXPECT_THROW(catalogue.MergeFound({"3=x"}), Error);
-    // Even when the loader is already done, nothing is seen before the poll takes it over.
+    // Even when the loader is already done, nothing is seen before the poll takes it over; the
+    // caption says that a load runs.
     EXPECT_FALSE(catalogue.Loaded());
-    EXPECT_EQ(catalogue.ApplyFilter("").Caption(), "Список игр (0/0)");
+    const FilterResult loading = catalogue.ApplyFilter("");
+    EXPECT_EQ(Shown(loading), std::vector<std::string>{"NA=Неизвестная игра"});
+    EXPECT_EQ(loading.Caption().rfind("Список игр — загрузка… (прочитано строк: ", 0), 0u)
+        << loading.Caption();
     EXPECT_EQ(catalogue.GameNameById("1", true), UnknownGameHint());
     while (!catalogue.PollLoad()) {
     }
@@ -128,6 +133,31 @@ TEST_F(Catalogue, CountsAsEmptyUntilTheLoadIsTakenOver) {
     EXPECT_FALSE(catalogue.PollLoad());
     // The same path again reloads nothing.
     EXPECT_FALSE(catalogue.OpenFile(dir / "other.txt"));
+}
+
+// The caption counts the lines as the loader reads them, up to all of them before the poll
+// takes the lists over.
+TEST_F(Catalogue, TheCaptionCountsTheLinesReadWhileALoadRuns) {
+    constexpr int kLines = 10000;  // more than one report's worth
+    std::string text;
+    for (int id = 1; id <= kLines; ++id) {
+        text += std::to_string(id) + "=Game\r\n\r\n";  // blank lines are not counted
+    }
+    WriteText(dir / "ID.txt", text);
+    catalogue.SetListFileName(dir / "ID.txt");
+    ASSERT_TRUE(catalogue.StartLoad());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (catalogue.ApplyFilter("").LinesRead < kLines &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const FilterResult read = catalogue.ApplyFilter("=");
+    EXPECT_TRUE(read.Loading);
+    EXPECT_EQ(read.Caption(), "Список игр — загрузка… (прочитано строк: 10000)");
+    catalogue.WaitForLoad();
+    const FilterResult done = catalogue.ApplyFilter("");
+    EXPECT_FALSE(done.Loading);
+    EXPECT_EQ(done.Caption(), "Список игр (10000/10000)");
 }
 
 TEST_F(Catalogue, UnreadableFileKeepsThePreviousCatalogue) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -25,6 +28,33 @@ void Type(QWidget* widget, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
     }
+}
+
+// WCAG 2 relative luminance, as a contrast checker measures it.
+double Luminance(QRgb pixel) {
+    double sum = 0;
+    const std::pair<int, double> channels[] = {
+        {qRed(pixel), 0.2126}, {qGreen(pixel), 0.7152}, {qBlue(pixel), 0.0722}};
+    for (const auto& [value, weight] : channels) {
+        const double c = value / 255.0;
+        sum += weight * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+// The contrast between the row's background (its right end, past any text) and its most
+// distinct pixel, the text's core.
+double RowContrast(const QImage& image, const QRect& row, QRgb* background) {
+    *background = image.pixel(row.right() - 2, row.center().y());
+    const double back = Luminance(*background);
+    double best = 1.0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const double l = Luminance(image.pixel(x, y));
+            best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+        }
+    }
+    return best;
 }
 
 class GamesListTest : public test::GuiTest {
@@ -225,6 +255,21 @@ TEST_F(GamesListTest, ACatalogueWhoseFileWentAwayIsOfferedForSavingAtClose) {
     EXPECT_EQ(window.Catalogue().ListFileName(), catalogue);
 }
 
+// Opened while the catalogue loads, the list says so instead of showing an empty catalogue,
+// and fills in by itself once the load is over.
+TEST_F(GamesListTest, WhileTheCatalogueLoadsTheCaptionSaysSo) {
+    test::WriteCatalogue(catalogue, {"2=Вторая", "1=Первая"});
+    IniFile(SettingsFile()).WriteString("Properties", "IDFileName", catalogue.string());
+    window.LoadSettings(IniFile(SettingsFile()).Load());
+    window.StartLoad();
+    Show();
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Список игр — загрузка…")))
+        << window.windowTitle().toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Catalogue().Loaded(); }));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Список игр (2/2)"));
+    EXPECT_EQ(Rows().size(), 3);
+}
+
 TEST_F(GamesListTest, AnUnreadableCatalogueIsReportedAndTheListStaysEmpty) {
     std::filesystem::create_directories(catalogue);
     IniFile(SettingsFile()).WriteString("Properties", "IDFileName", catalogue.string());
@@ -253,6 +298,37 @@ TEST_F(GamesListTest, AHundredThousandLinesFilterAsTheUserTypes) {
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Список игр (")));
     EXPECT_LT(window.Rows().rowCount(), 100001);
     EXPECT_GT(window.Rows().rowCount(), 1);
+}
+
+// The chosen row stands out in the theme's highlight, readable whatever colours the theme
+// pairs, while the focus stays in the filter box as the user types.
+TEST_F(GamesListTest, TheChosenRowIsDrawnReadablyInTheHighlight) {
+    Load({"2=Вторая", "1=Первая"});
+    const struct {
+        const char* theme;
+        QColor highlight;
+        QColor highlightedText;
+    } cases[] = {
+        {"default", QApplication::palette().color(QPalette::Highlight),
+         QApplication::palette().color(QPalette::HighlightedText)},
+        {"dark", QColor(20, 60, 120), QColor(Qt::white)},
+        {"pale highlight, white text", QColor(255, 250, 170), QColor(Qt::white)},
+    };
+    Show();
+    QTest::keyClick(Filter(), Qt::Key_Down);
+    ASSERT_TRUE(Filter()->hasFocus());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme);
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Highlight, c.highlight);
+        palette.setColor(QPalette::HighlightedText, c.highlightedText);
+        window.setPalette(palette);
+        const QRect row = window.List()->visualRect(window.List()->currentIndex());
+        const QImage image = window.List()->viewport()->grab().toImage();
+        QRgb background = 0;
+        EXPECT_GE(RowContrast(image, row, &background), 4.5);
+        EXPECT_EQ(QColor(background), c.highlight);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -124,8 +125,9 @@ protected:
         ASSERT_TRUE(test::WaitUntil([&] { return list.Catalogue().Loaded(); }));
         list.show();
     }
-    // Presses the refresh button and closes the search window once it has stopped.
-    QString Refresh() {
+    // Presses the refresh button (or the command given) and closes the search window once it
+    // has stopped.
+    QString Refresh(QAction* command = nullptr) {
         QString label;
         test::OnNextModal([&](QWidget* modal) {
             auto* search = qobject_cast<IdSearchWindow*>(modal);
@@ -135,7 +137,7 @@ protected:
             label = Label(*search);
             QTest::mouseClick(search->CloseButton(), Qt::LeftButton);
         });
-        list.RefreshAction()->trigger();
+        (command != nullptr ? command : list.RefreshAction())->trigger();
         return label;
     }
 
@@ -161,6 +163,24 @@ TEST_F(GamesListSearch, FoundLinesAreMergedSavedAndShown) {
     EXPECT_EQ(list.SelectedRow(), 0);
     EXPECT_EQ(list.Catalogue().GameNameById("10", true), cp1251::FromUtf8("Десятая  "));
     EXPECT_EQ(changes, 1);
+}
+
+// The list's popup menu offers the same search as the button.
+TEST_F(GamesListSearch, ThePopupMenuRunsTheSearchToo) {
+    test::LoopbackHttpServer server;
+    server.Serve("/games/8", {200, GamePage("Восьмая")});
+    Load({"7=Седьмая"}, server.Url("/games/"));
+    QAction* item = nullptr;
+    for (QAction* action : list.PopupMenu()->actions()) {
+        if (action->text() == QStringLiteral("Поиск ID на сайте")) {
+            item = action;
+        }
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(Refresh(item), QStringLiteral("Найдено новых игр: 1"));
+    EXPECT_EQ(test::ReadCatalogueUtf8(catalogue),
+              (std::vector<std::string>{"7=Седьмая", "8=Восьмая"}));
 }
 
 TEST_F(GamesListSearch, LinesAnotherProgramAddedMeanwhileSurviveTheMerge) {

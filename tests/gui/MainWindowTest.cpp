@@ -74,6 +74,25 @@ TEST_F(MainWindowTest, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
     EXPECT_FALSE(form.CardStatus()->isVisible());
 }
 
+// The hint is read whole at the window's default width and at a narrow one: its lines break
+// between words, never inside one.
+TEST_F(MainWindowTest, TheSmallPictureHintWrapsInsteadOfBeingCut) {
+    Show();
+    Open(100, 100);
+    for (const int width : {form.width(), 300}) {
+        SCOPED_TRACE(width);
+        form.resize(width, form.height());
+        QApplication::processEvents();
+        const QLabel* hint = form.CardStatus();
+        ASSERT_TRUE(hint->isVisible());
+        const QRect room = hint->contentsRect();
+        const QRect needed = hint->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                              Qt::TextWordWrap, hint->text());
+        EXPECT_LE(needed.width(), room.width());
+        EXPECT_LE(needed.height(), room.height());
+    }
+}
+
 TEST_F(MainWindowTest, APictureThatFitsShowsTheCardAtItsCornerAndThePreviewWhenWanted) {
     Show();
     Open(300, 200);
@@ -359,7 +378,11 @@ TEST_F(MainWindowTest, HelpShowsOurPageOrSaysItIsMissing) {
 }  // namespace kw
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named, so that what needs a window manager can be tried
+    // on a real X server.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

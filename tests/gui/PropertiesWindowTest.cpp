@@ -273,7 +273,8 @@ TEST_F(PropertiesWindow, AnAssociationThatCannotBeWrittenIsReportedAndTheRestApp
         Control<QSpinBox>(d, "SpinEditGalSpacingV").setValue(12);
     });
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_FALSE(errors.front().isEmpty());
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Не удалось связать файлы с программой")))
+        << errors.front().toStdString();
     EXPECT_FALSE(std::filesystem::exists(AssociationFiles().desktopEntry));
     EXPECT_FALSE(std::filesystem::exists(dir / "config" / "mimeapps.list"));
     EXPECT_EQ(form->GalleryForm().SpacingV(), 12);

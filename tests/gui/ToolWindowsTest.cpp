@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
@@ -214,6 +215,24 @@ TEST_F(ToolWindows, CompactLayoutKeepsTheValues) {
     size->click();
     EXPECT_EQ(Props().height(), full);
     EXPECT_EQ(gameName->text(), QStringLiteral("Doom"));
+}
+
+// Once shown and laid out, folding leaves only the caption and the "show composed" box, on
+// the window system's window too, and unfolding brings the full window back.
+TEST_F(ToolWindows, FoldedPropertiesWindowShrinksToItsCaption) {
+    QApplication::processEvents();
+    const QSize full = Props().size();
+    auto* size = Props().findChild<QToolButton*>(QStringLiteral("SpeedButtonSize"));
+    const auto* showCompiled = PropsControl<QCheckBox>("CBCompiled");
+    size->click();
+    QApplication::processEvents();
+    const int boxBottom = showCompiled->mapTo(&Props(), QPoint(0, showCompiled->height())).y();
+    EXPECT_LE(Props().height(), std::max(52, boxBottom + 6));
+    EXPECT_EQ(Props().width(), full.width());
+    EXPECT_EQ(Props().windowHandle()->geometry().size(), Props().size());
+    size->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Props().size(), full);
 }
 
 TEST_F(ToolWindows, ClosingAToolWindowEndsTheProgramThroughTheMainWindow) {
