@@ -12,6 +12,7 @@ QtTranslations::QtTranslations()
     : QtTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath)) {}
 
 QtTranslations::QtTranslations(const QString& folder) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto translator = std::make_unique<QTranslator>();
     // "qt_ru" gathers the translations of every Qt module installed.
     if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"),
@@ -29,6 +30,7 @@ QtTranslations::~QtTranslations() {
     if (translator_ != nullptr) {
         QCoreApplication::removeTranslator(translator_.get());
     }
+    QLocale::setDefault(previousLocale_);
 }
 
 }  // namespace kw

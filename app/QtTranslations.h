@@ -2,14 +2,16 @@
 
 #include <memory>
 
+#include <QLocale>
 #include <QString>
 
 class QTranslator;
 
 namespace kw {
 
-// Qt's own Russian texts (file dialogs, standard buttons, the overwrite question), installed
-// for as long as the object lives. The program speaks Russian whatever the user's locale.
+// Qt's own Russian texts (file dialogs, standard buttons, the overwrite question) and the
+// Russian locale for the numbers and file types they show, installed for as long as the object
+// lives. The program speaks Russian whatever the user's locale.
 // Without the translation files the standard dialogs stay English and a log line says why.
 class QtTranslations {
 public:
@@ -23,6 +25,7 @@ public:
     bool Loaded() const { return translator_ != nullptr; }
 
 private:
+    QLocale previousLocale_;
     std::unique_ptr<QTranslator> translator_;
 };
 

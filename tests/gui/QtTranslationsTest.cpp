@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 
 #include "app/QtTranslations.h"
@@ -45,6 +46,18 @@ TEST(QtTranslationsTest, StandardButtonsSpeakRussianWhenQtsTranslationIsInstalle
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Открыть"));
     }
     EXPECT_EQ(CancelText(), QStringLiteral("Cancel"));  // removed with the object
+}
+
+// The file dialogs name file types and write numbers after the default locale.
+TEST(QtTranslationsTest, TheLocaleIsRussianWhileTheTranslationsLive) {
+    const test::TempDir empty;
+    const LogCapture log;
+    {
+        const QtTranslations translations(QString::fromStdString(empty.Path().string()));
+        EXPECT_EQ(QLocale().language(), QLocale::Russian);
+        EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1,5"));
+    }
+    EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1.5"));
 }
 
 TEST(QtTranslationsTest, AMissingTranslationIsLoggedAndLeavesQtsEnglish) {
