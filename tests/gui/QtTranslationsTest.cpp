@@ -2,6 +2,8 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
@@ -49,15 +51,21 @@ TEST(QtTranslationsTest, StandardButtonsSpeakRussianWhenQtsTranslationIsInstalle
 }
 
 // The file dialogs name file types and write numbers after the default locale.
-TEST(QtTranslationsTest, TheLocaleIsRussianWhileTheTranslationsLive) {
+TEST(QtTranslationsTest, TheLocaleAndTheFileTypesAreRussianWhileTheTranslationsLive) {
     const test::TempDir empty;
     const LogCapture log;
     {
         const QtTranslations translations(QString::fromStdString(empty.Path().string()));
         EXPECT_EQ(QLocale().language(), QLocale::Russian);
         EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1,5"));
+        // Qt's translation leaves the folder and drive types of the file dialogs English.
+        EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::rootPath())), QStringLiteral("Диск"));
+        EXPECT_EQ(
+            QFileIconProvider().type(QFileInfo(QString::fromStdString(empty.Path().string()))),
+            QStringLiteral("Папка"));
     }
     EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1.5"));
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::rootPath())), QStringLiteral("Drive"));
 }
 
 TEST(QtTranslationsTest, AMissingTranslationIsLoggedAndLeavesQtsEnglish) {
