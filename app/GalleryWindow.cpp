@@ -153,6 +153,14 @@ void GalleryWindow::UpdateLockGlyphs() {
         lockGlyphs_[static_cast<size_t>(i)]->setVisible(model_.Place(i).Locked());
     }
     Action("ActionSave")->setEnabled(!fileName_.isEmpty());
+    UpdateExportActions();
+}
+
+// The exports need a card; the cards' JPEG settings come from the main window's save dialog.
+void GalleryWindow::UpdateExportActions() {
+    const bool anyCard = model_.LastUsedIndex() >= 0;
+    Action("ActionSaveAllCards")->setEnabled(anyCard && saveJpg_ != nullptr);
+    Action("ActionSaveAllSources")->setEnabled(anyCard);
 }
 
 int GalleryWindow::TakeFreePlace() {
@@ -218,6 +226,16 @@ bool GalleryWindow::OpenFile(const QString& fileName) {
     if (!model_.LoadFromFile(fileName.toStdString())) {
         return false;
     }
+    ShowLoaded(fileName);
+    return true;
+}
+
+void GalleryWindow::OpenNamedFile(const QString& fileName) {
+    model_.Load(fileName.toStdString());
+    ShowLoaded(fileName);
+}
+
+void GalleryWindow::ShowLoaded(const QString& fileName) {
     RenderPlace(-1, true);
     SetChanged(false);
     fileName_ = fileName;
@@ -225,7 +243,6 @@ bool GalleryWindow::OpenFile(const QString& fileName) {
     UpdateHint(-1);
     galleryFolder_ = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     ScrollTo(0);
-    return true;
 }
 
 void GalleryWindow::OpenDroppedGallery(const QString& fileName) {
@@ -250,6 +267,13 @@ int GalleryWindow::AddCard(const Bitmap24& crop, const CardAttributes& attribute
     UpdateLockGlyphs();
     UpdateHint(place);
     return place;
+}
+
+void GalleryWindow::TellFull(QWidget* owner) {
+    prompts_.ask(owner, {QMessageBox::Warning, QStringLiteral("Галерея"),
+                         QStringLiteral("Все %1 мест галереи заняты: карточку некуда добавить.")
+                             .arg(Gallery::kPlaces),
+                         QMessageBox::Ok});
 }
 
 void GalleryWindow::ShowAndRaise() {

@@ -80,6 +80,8 @@ public:
     // Loads a gallery file into the window; false (nothing changed) when the file does not
     // exist. Throws kw::Error for a file that cannot be read; the gallery then stays.
     bool OpenFile(const QString& fileName);
+    // Loads a gallery the user named; throws kw::Error with the reason when it cannot be read.
+    void OpenNamedFile(const QString& fileName);
     // Asks to save the current gallery, then opens the file and shows the window.
     void OpenDroppedGallery(const QString& fileName);
     // Puts 126 x 168 BMP pictures into free places and shows the summary.
@@ -87,6 +89,8 @@ public:
     // The main window's add command: the crop and the card's attributes into the first free
     // place; -1 when the gallery is full.
     int AddCard(const Bitmap24& crop, const CardAttributes& attributes);
+    // Says over the owner that every place holds a card.
+    void TellFull(QWidget* owner);
     // The main window's open command: modal shows wait until the window closes.
     void ShowFromMainWindow(bool modal);
     bool ShownModally() const { return modalLoop_ != nullptr; }
@@ -153,6 +157,7 @@ private:
 
     // GalleryWindow.cpp: the grid, the mouse and the keys.
     void CreatePlaces();
+    void ShowLoaded(const QString& fileName);
     void PressOnPlace(int index, const QMouseEvent& event);
     void AttributeClick(int index, QPoint point);
     void BeginDrag(int index, const QMouseEvent& event);
@@ -195,6 +200,7 @@ private:
     // GalleryWindowExport.cpp: the four save commands.
     enum class ExportKind { Cards, Pictures };
     void SaveAll(ExportKind kind);
+    void UpdateExportActions();
     bool AskReplace(const std::string& fileName, std::optional<bool>& toAll);
     void SaveCurrentCard();
     void SaveCurrentSource();

@@ -56,9 +56,8 @@ private:
 
 void GalleryWindow::SetSaveJpegDialog(SaveJpegDialog* dialog) {
     saveJpg_ = dialog;
-    for (const char* name : {"ActionSaveAllCards", "ActionSaveCard"}) {
-        Action(name)->setEnabled(dialog != nullptr);
-    }
+    Action("ActionSaveCard")->setEnabled(dialog != nullptr);
+    UpdateExportActions();
 }
 
 // "Замена" for one existing file; the two "to all" answers hold for the rest of the export.

@@ -387,13 +387,15 @@ void MainWindow::OpenGalleryWindow() {
 }
 
 // The bare crop and the card's attributes go to the first free place; a full gallery takes
-// nothing.
+// nothing and says so.
 void MainWindow::AddCardToGallery() {
     if (!CardFits()) {
         return;
     }
     const CardComposer& composer = card_->Composer();
-    gallery_->AddCard(composer.BitmapSource(), composer.Attributes());
+    if (gallery_->AddCard(composer.BitmapSource(), composer.Attributes()) < 0) {
+        gallery_->TellFull(this);
+    }
 }
 
 const GameCatalogue& MainWindow::Catalogue() const {
@@ -413,9 +415,8 @@ void MainWindow::OnCatalogueLoaded() {
     }
     const QString fileName = std::exchange(startFile_, QString());
     RunCommand([&] {
-        if (gallery_->OpenFile(fileName)) {
-            OpenGalleryWindow();
-        }
+        gallery_->OpenNamedFile(fileName);
+        OpenGalleryWindow();
     });
 }
 

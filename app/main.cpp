@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
     try {
         kw::MainWindow formMain;
         const QStringList arguments = QApplication::arguments();
-        std::error_code ec;
-        if (arguments.size() > 1 &&
-            std::filesystem::is_regular_file(arguments.at(1).toStdString(), ec)) {
+        // A file that cannot be opened is reported once the window is up, with the reason.
+        if (arguments.size() > 1) {
             formMain.SetStartFile(arguments.at(1));
         }
         formMain.show();

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base/FileIo.h"
+#include "base/SystemErrorText.h"
 
 namespace kw {
 namespace {
@@ -70,14 +71,15 @@ void MakeChange(const fs::path& path, const std::optional<std::string>& content)
     if (!content) {
         fs::remove(path, ec);
         if (ec) {
-            throw Error("Невозможно удалить файл \"" + path.string() + "\": " + ec.message());
+            throw Error("Невозможно удалить файл \"" + path.string() +
+                        "\": " + SystemErrorText(ec.value()));
         }
         return;
     }
     fs::create_directories(path.parent_path(), ec);
     if (ec) {
         throw Error("Невозможно создать папку \"" + path.parent_path().string() +
-                    "\": " + ec.message());
+                    "\": " + SystemErrorText(ec.value()));
     }
     WriteFileAtomically(path, Bytes(*content));
 }

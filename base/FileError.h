@@ -5,13 +5,14 @@
 #include <string>
 
 #include "base/Error.h"
+#include "base/SystemErrorText.h"
 
 namespace kw {
 
 // The error of a failed system call on a file: what failed, the file as the user named it, and
 // the system's reason.
 inline Error FileError(const char* what, const std::filesystem::path& path, int err) {
-    return Error(std::string(what) + " \"" + path.string() + "\": " + std::strerror(err));
+    return Error(std::string(what) + " \"" + path.string() + "\": " + SystemErrorText(err));
 }
 
 // The folder a file name lies in, "." for a bare name.

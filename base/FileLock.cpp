@@ -11,6 +11,7 @@
 
 #include "base/Error.h"
 #include "base/FileStamp.h"
+#include "base/SystemErrorText.h"
 
 namespace kw {
 namespace {
@@ -46,12 +47,12 @@ void FileLock::Acquire(const std::filesystem::path& path,
                 return;
             }
             throw Error("Невозможно открыть файл \"" + path.string() +
-                        "\": " + std::strerror(errno));
+                        "\": " + SystemErrorText(errno));
         }
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) {
                 throw Error("Невозможно заблокировать файл \"" + path.string() +
-                            "\": " + std::strerror(errno));
+                            "\": " + SystemErrorText(errno));
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 throw Error("Файл \"" + path.string() +

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Error.h"
+#include "base/SystemErrorText.h"
 
 namespace kw {
 namespace {
@@ -33,7 +34,7 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path) {
 FileStamp StampOf(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        throw Error(std::string("Ошибка чтения свойств файла: ") + std::strerror(errno));
+        throw Error(std::string("Ошибка чтения свойств файла: ") + SystemErrorText(errno));
     }
     return FromStat(st);
 }

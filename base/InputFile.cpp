@@ -12,6 +12,7 @@
 
 #include "base/Error.h"
 #include "base/IoParts.h"
+#include "base/SystemErrorText.h"
 
 namespace kw {
 namespace {
@@ -30,7 +31,7 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     }
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-        throw Error("Невозможно открыть файл \"" + path.string() + "\": " + std::strerror(errno));
+        throw Error("Невозможно открыть файл \"" + path.string() + "\": " + SystemErrorText(errno));
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {

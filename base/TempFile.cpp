@@ -11,6 +11,7 @@
 #include <random>
 
 #include "base/Error.h"
+#include "base/SystemErrorText.h"
 
 namespace kw {
 namespace {
@@ -75,7 +76,7 @@ TempFile::TempFile(const std::filesystem::path& folder) {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
             throw Error("Невозможно создать файл в папке \"" + folder.string() +
-                        "\": " + std::strerror(errno));
+                        "\": " + SystemErrorText(errno));
         }
     }
     ::flock(fd_, LOCK_EX | LOCK_NB);  // new and unknown to others, so it cannot be taken

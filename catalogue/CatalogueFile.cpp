@@ -9,6 +9,7 @@
 #include "base/Error.h"
 #include "base/FileIo.h"
 #include "base/FileLock.h"
+#include "base/SystemErrorText.h"
 #include "base/TextLines.h"
 #include "catalogue/CatalogueLines.h"
 
@@ -27,7 +28,7 @@ bool CreateIfMissing(const std::filesystem::path& path) {
         return false;
     }
     throw Error("Невозможно создать файл списка игр \"" + path.string() +
-                "\": " + std::strerror(errno));
+                "\": " + SystemErrorText(errno));
 }
 
 }  // namespace

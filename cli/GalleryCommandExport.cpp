@@ -8,6 +8,7 @@
 #include "base/Cp1251.h"
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "base/SystemErrorText.h"
 #include "card/CardComposer.h"
 #include "cli/GalleryCommand.h"
 #include "cli/GalleryCommandSupport.h"
@@ -84,7 +85,7 @@ void CheckExportFolder(const fs::path& folder) {
         throw Error("Папка \"" + folder.string() + "\" не найдена");
     }
     if (ec) {
-        throw Error("Папка \"" + folder.string() + "\" недоступна: " + ec.message());
+        throw Error("Папка \"" + folder.string() + "\" недоступна: " + SystemErrorText(ec.value()));
     }
     throw Error("\"" + folder.string() + "\" не является папкой");
 }

@@ -49,7 +49,8 @@ void AddCardOptions(CLI::App* cmd, CardOptions& o) {
     o.gameName2Opt = cmd->add_option("--game-name2", o.gameName2,
                                      "Game name, second line (at most 32 characters)");
     o.centerOpt = cmd->add_flag("--center,!--no-center", o.center,
-                                "Centre the game-name lines (default) or not");
+                                "Centre the game-name lines or not (not given: a new card's are "
+                                "not centred, a card's own setting stays)");
     o.gameNumberOpt = cmd->add_option(
         "--game-number", o.gameNumber,
         "Game ID for the file names (digits and Latin letters, at most 16; default NA)");

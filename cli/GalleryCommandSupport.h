@@ -28,7 +28,7 @@ void AddPlaceArgument(CLI::App* cmd, const char* name, int& place, const char* d
 // so "card" changes nothing it was not told to.
 struct CardOptions {
     std::string gameName, gameName2, gameNumber = "NA", type = "common";
-    bool center = true, lightCaption = false, lightFrame = false, lightSet = false,
+    bool center = false, lightCaption = false, lightFrame = false, lightSet = false,
          lightNumber = false;
     CLI::Option *gameNameOpt = nullptr, *gameName2Opt = nullptr, *gameNumberOpt = nullptr,
                 *typeOpt = nullptr, *centerOpt = nullptr, *lightCaptionOpt = nullptr,

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/RandomGenerator.h"
+#include "base/SystemErrorText.h"
 #include "cli/AdjustCommand.h"
 #include "cli/CatalogueCommand.h"
 #include "cli/ComposeCommand.h"
@@ -21,7 +22,7 @@ namespace {
 int CheckedExit(int status) {
     if (const int error = kw::cli::FlushStandardOutput(); error != 0) {
         std::fprintf(stderr, "kardwerk-cli: стандартный вывод не записан: %s\n",
-                     std::strerror(error));
+                     kw::SystemErrorText(error).c_str());
         return status == 0 ? 1 : status;
     }
     return status;

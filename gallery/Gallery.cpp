@@ -49,12 +49,16 @@ bool Gallery::LoadFromFile(const std::filesystem::path& fileName) {
     if (!std::filesystem::is_regular_file(fileName, ec)) {
         return false;
     }
+    Load(fileName);
+    return true;
+}
+
+void Gallery::Load(const std::filesystem::path& fileName) {
     // Taken before reading: a file replaced in between then looks changed, never the reverse.
     const std::optional<FileStamp> stamp = StampOf(fileName);
     *this = ReadGalleryFile(fileName);
     knownFile_ = SamePathKey(fileName);
     knownStamp_ = stamp;
-    return true;
 }
 
 void Gallery::SaveToFile(const std::filesystem::path& fileName) const {

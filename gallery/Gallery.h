@@ -40,6 +40,8 @@ public:
     // False when no such file exists. Any other failure (a wrong tag, damaged or hostile
     // content) throws kw::Error; the gallery is then left exactly as it was.
     bool LoadFromFile(const std::filesystem::path& fileName);
+    // The same for a file the user named: a missing one throws kw::Error with the reason too.
+    void Load(const std::filesystem::path& fileName);
     // Writes beside the target and renames over it, so a failure leaves the old file whole.
     // Holds the file's advisory lock while it checks and writes, and refuses (kw::Error) to
     // replace the file this gallery was loaded from or saved to when another program has

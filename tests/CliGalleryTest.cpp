@@ -228,6 +228,24 @@ TEST_F(CliGallery, CardsAreAddedImportedEditedAndRearranged) {
     EXPECT_EQ(info["cards"][1]["place"], 2);
 }
 
+// Like a card the main window adds, an added card's game name is centred only when asked;
+// the help says so.
+TEST_F(CliGallery, CentringIsAskedForAndTheHelpSaysSo) {
+    ASSERT_EQ(Cli("new g.pxk").status, 0);
+    ASSERT_EQ(Cli("add g.pxk photo.bmp").status, 0);
+    ASSERT_EQ(Cli("add g.pxk photo.bmp --center").status, 0);
+    ASSERT_EQ(Cli("card g.pxk 2 --game-name B").status, 0);
+    const nlohmann::json cards = Info()["cards"];
+    EXPECT_EQ(cards[0]["centerGameName"], false);
+    EXPECT_EQ(cards[1]["centerGameName"], true);
+    for (const char* command : {"add", "card"}) {
+        const CliRun help = Cli(std::string(command) + " --help");
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(help.out.find("(default)"), std::string::npos) << command;
+        EXPECT_NE(help.out.find("a new card's are not centred"), std::string::npos) << command;
+    }
+}
+
 TEST_F(CliGallery, ExportWritesListsThatVerify) {
     ASSERT_EQ(Cli("new g.pxk --set SET --sfv on --txt on").status, 0);
     ASSERT_EQ(Cli("import g.pxk a.bmp b.bmp").status, 0);

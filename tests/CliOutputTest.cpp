@@ -71,19 +71,19 @@ TEST_F(CliOutput, AFailedStandardOutputNamesItsOwnError) {
     server.Serve("/games/1", {200, "<title>a // One // b</title>"});
     const std::string search = "catalogue search " + In("new.txt") + " --url " +
                                server.Url("/games/") + " --interval-ms 0 --miss-factor 2";
-    const std::pair<std::string, int> cases[] = {
-        {search + " > /dev/full", ENOSPC},
-        {"gallery info " + In("g.pxk") + " > /dev/full", ENOSPC},
-        {"gallery info " + In("g.pxk") + " --json >&-", EBADF},
-        {"gallery add " + In("g.pxk") + " " + In("photo.bmp") + " >&-", EBADF},
+    const std::pair<std::string, std::string> cases[] = {
+        {search + " > /dev/full", "на диске не осталось места"},
+        {"gallery info " + In("g.pxk") + " > /dev/full", "на диске не осталось места"},
+        {"gallery info " + In("g.pxk") + " --json >&-", "неверный дескриптор файла"},
+        {"gallery add " + In("g.pxk") + " " + In("photo.bmp") + " >&-",
+         "неверный дескриптор файла"},
     };
-    for (const auto& [command, error] : cases) {
+    for (const auto& [command, reason] : cases) {
         EXPECT_EQ(RunCli(command + " 2> " + In("err.txt")).status, 1) << command;
         const std::vector<uint8_t> bytes = ReadFileBytes(dir / "err.txt", 1 << 20);
         const std::string said(bytes.begin(), bytes.end());
         const std::string lastLine = said.substr(said.rfind('\n', said.size() - 2) + 1);
-        EXPECT_EQ(lastLine, "kardwerk-cli: стандартный вывод не записан: " +
-                                std::string(std::strerror(error)) + "\n")
+        EXPECT_EQ(lastLine, "kardwerk-cli: стандартный вывод не записан: " + reason + "\n")
             << command;
     }
 }

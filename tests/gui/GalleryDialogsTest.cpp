@@ -308,5 +308,26 @@ TEST_F(GalleryDialogsTest, DescriptionLoadsAndSavesCyrillicTextFiles) {
     EXPECT_FALSE(gallery.Changed());
 }
 
+// Отмена drops whatever the memo took, typed or loaded from a file.
+TEST_F(GalleryDialogsTest, DescriptionCancelLeavesTheDescriptionAsItWas) {
+    const std::string before = cp1251::FromUtf8("Прежнее описание");
+    gallery.Model().SetDescription(before);
+    const std::string loaded = cp1251::FromUtf8("Из файла");
+    WriteFileAtomically(dir / "in.txt",
+                        {reinterpret_cast<const uint8_t*>(loaded.data()), loaded.size()});
+    prompts.files = {{QString::fromStdString((dir / "in.txt").string())}};
+    Run("ActionNotes", [](QDialog& d) {
+        auto* memo = Find<QPlainTextEdit>(d, "MemoComment");
+        EXPECT_EQ(memo->toPlainText(), "Прежнее описание");
+        Find<QPushButton>(d, "BitBtnOpen")->click();
+        EXPECT_EQ(memo->toPlainText(), "Из файла");
+        memo->insertPlainText("и набранное");
+        Find<QPushButton>(d, "BitBtnCancel")->click();
+        return d.result() == QDialog::Accepted;
+    });
+    EXPECT_EQ(gallery.Model().Description(), before);
+    EXPECT_FALSE(gallery.Changed());
+}
+
 }  // namespace
 }  // namespace kw

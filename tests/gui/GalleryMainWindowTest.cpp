@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +64,11 @@ TEST_F(GalleryInMainWindow, AddTakesTheCardIntoAHiddenGalleryUntilItIsFull) {
         Gallery().Model().Place(i).Place(test::CardPicture(1));
     }
     form.Action("ActionGalleryAddPopup")->trigger();
-    EXPECT_TRUE(prompts.asked.empty()) << "a full gallery takes nothing and says nothing";
+    ASSERT_EQ(prompts.asked.size(), 1u) << "a full gallery takes nothing and says so";
+    EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(prompts.LastText().contains(QStringLiteral("Все 99 мест")))
+        << prompts.LastText().toStdString();
+    EXPECT_TRUE(Gallery().Model().Place(98).Picture().SamePixels(test::CardPicture(1)));
 }
 
 TEST_F(GalleryInMainWindow, TheGalleryWindowSuspendsTheMainWindowsCommandsWhileActive) {
@@ -74,9 +79,13 @@ TEST_F(GalleryInMainWindow, TheGalleryWindowSuspendsTheMainWindowsCommandsWhileA
     EXPECT_TRUE(Gallery().isVisible());
     EXPECT_TRUE(form.ActionsSuspended());
     EXPECT_FALSE(Gallery().ActionsSuspended());
-    // The gallery saves cards through the main window's save-JPEG dialog.
-    EXPECT_TRUE(Gallery().Action("ActionSaveAllCards")->isEnabled());
+    // The gallery saves cards through the main window's save-JPEG dialog; exporting them all
+    // waits for a card.
     EXPECT_TRUE(Gallery().Action("ActionSaveCard")->isEnabled());
+    EXPECT_FALSE(Gallery().Action("ActionSaveAllCards")->isEnabled());
+    Gallery().Model().Place(0).Place(test::CardPicture(5));
+    Gallery().Refresh();
+    EXPECT_TRUE(Gallery().Action("ActionSaveAllCards")->isEnabled());
     QApplication::setActiveWindow(&form);
     QApplication::processEvents();
     EXPECT_FALSE(form.ActionsSuspended());
@@ -173,6 +182,27 @@ TEST_F(GalleryInMainWindow, ACommandLineGalleryOpensOnceTheCatalogueHasLoaded) {
     EXPECT_EQ(Gallery().PlaceImage(2)->toolTip(), QStringLiteral("#03\nЗвёздные пилоты"));
     EXPECT_FALSE(Gallery().Changed());
     Gallery().hide();
+}
+
+TEST_F(GalleryInMainWindow, ACommandLineGalleryThatCannotBeOpenedIsReportedWithTheReason) {
+    const std::filesystem::path catalogue = dir / "ID.txt";
+    std::ofstream(catalogue, std::ios::binary) << "4711=One\r\n";
+    IniFile(SettingsFile()).WriteString("Properties", "IDFileName", catalogue.string());
+    const std::filesystem::path file = dir / "missing.pxk";
+    form.SetStartFile(QString::fromStdString(file.string()));
+    QString said;
+    test::OnNextModal([&](QWidget* box) {
+        said = static_cast<QMessageBox*>(box)->text();
+        box->close();
+    });
+    Show();
+    WaitForCatalogue();
+    for (int i = 0; i < 100 && said.isEmpty(); ++i) {
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(said.toStdString(),
+              "Невозможно открыть файл \"" + file.string() + "\": файл или папка не существует");
+    EXPECT_FALSE(Gallery().isVisible());
 }
 
 TEST_F(GalleryInMainWindow, FilesDroppedOnTheMainWindowOpenThere) {

@@ -297,6 +297,22 @@ TEST_F(GalleryWindowTest, DeleteLockCompressAndShuffleUpdateGridTitleAndHints) {
     EXPECT_EQ(ShadeAt(0) + ShadeAt(1), 1 + 4);
 }
 
+// Exporting an empty gallery would only say that there is nothing to export.
+TEST_F(GalleryWindowTest, TheExportWaitsForACard) {
+    Show();
+    const auto exportEnabled = [&] { return gallery.Action("ActionSaveAllSources")->isEnabled(); };
+    EXPECT_FALSE(exportEnabled());
+    QApplication::clipboard()->setImage(ToQImage(test::CardPicture(9)));
+    Trigger("ActionPastePicture");
+    ASSERT_TRUE(gallery.Model().Place(0).Used());
+    EXPECT_TRUE(exportEnabled());
+
+    QTest::mousePress(Place(0), Qt::RightButton, {}, {5, 5});
+    prompts.answers = {QMessageBox::Yes};
+    Trigger("ActionDelete");
+    EXPECT_FALSE(exportEnabled());
+}
+
 TEST_F(GalleryWindowTest, TheCardMenuShowsTheCardsLightsAndLock) {
     Show();
     Fill({2});

@@ -2,7 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 
 #include "app/QtTranslations.h"
@@ -45,6 +48,24 @@ TEST(QtTranslationsTest, StandardButtonsSpeakRussianWhenQtsTranslationIsInstalle
         EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Открыть"));
     }
     EXPECT_EQ(CancelText(), QStringLiteral("Cancel"));  // removed with the object
+}
+
+// The file dialogs name file types and write numbers after the default locale.
+TEST(QtTranslationsTest, TheLocaleAndTheFileTypesAreRussianWhileTheTranslationsLive) {
+    const test::TempDir empty;
+    const LogCapture log;
+    {
+        const QtTranslations translations(QString::fromStdString(empty.Path().string()));
+        EXPECT_EQ(QLocale().language(), QLocale::Russian);
+        EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1,5"));
+        // Qt's translation leaves the folder and drive types of the file dialogs English.
+        EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::rootPath())), QStringLiteral("Диск"));
+        EXPECT_EQ(
+            QFileIconProvider().type(QFileInfo(QString::fromStdString(empty.Path().string()))),
+            QStringLiteral("Папка"));
+    }
+    EXPECT_EQ(QLocale().toString(1.5), QStringLiteral("1.5"));
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::rootPath())), QStringLiteral("Drive"));
 }
 
 TEST(QtTranslationsTest, AMissingTranslationIsLoggedAndLeavesQtsEnglish) {
