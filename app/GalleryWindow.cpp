@@ -38,8 +38,11 @@ constexpr QPoint kLockGlyphOffset(9, 11);
 }  // namespace
 
 GalleryWindow::GalleryWindow(QWidget* owner, GameNameLookup gameNames)
-    : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+    // A dialog-type window is owned by the main window (transient for it on X11), so the window
+    // manager keeps it above the main window.
+    : QMainWindow(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                             Qt::WindowCloseButtonHint),
       gameNames_(std::move(gameNames)) {
     setObjectName(QStringLiteral("FormGallery"));
     resize(678, 498);
@@ -146,6 +149,7 @@ void GalleryWindow::UpdateCaption() {
 void GalleryWindow::SetChanged(bool value) {
     changed_ = value;
     UpdateCaption();
+    UpdateCardActions();
 }
 
 void GalleryWindow::UpdateLockGlyphs() {
@@ -153,14 +157,25 @@ void GalleryWindow::UpdateLockGlyphs() {
         lockGlyphs_[static_cast<size_t>(i)]->setVisible(model_.Place(i).Locked());
     }
     Action("ActionSave")->setEnabled(!fileName_.isEmpty());
-    UpdateExportActions();
+    UpdateCardActions();
 }
 
-// The exports need a card; the cards' JPEG settings come from the main window's save dialog.
-void GalleryWindow::UpdateExportActions() {
+// The exports need a card, the Правка commands the current one; the cards' JPEG settings come
+// from the main window's save dialog.
+void GalleryWindow::UpdateCardActions() {
     const bool anyCard = model_.LastUsedIndex() >= 0;
     Action("ActionSaveAllCards")->setEnabled(anyCard && saveJpg_ != nullptr);
     Action("ActionSaveAllSources")->setEnabled(anyCard);
+    const bool current = CurrentCard() != nullptr;
+    for (const char* name : {"ActionCopyCard", "ActionCopySource", "ActionCopyLook"}) {
+        Action(name)->setEnabled(current);
+    }
+    Action("ActionPasteLook")->setEnabled(current && copiedLook_.has_value());
+}
+
+void GalleryWindow::SetCurrentPlace(int index) {
+    currentPlace_ = index;
+    UpdateCardActions();
 }
 
 int GalleryWindow::TakeFreePlace() {
@@ -277,6 +292,9 @@ void GalleryWindow::TellFull(QWidget* owner) {
 }
 
 void GalleryWindow::ShowAndRaise() {
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     show();
     raise();
     activateWindow();
@@ -284,6 +302,7 @@ void GalleryWindow::ShowAndRaise() {
 
 void GalleryWindow::ShowFromMainWindow(bool modal) {
     if (isVisible()) {
+        ShowAndRaise();  // covered or minimised: brought back in front
         return;
     }
     if (!modal) {
@@ -369,7 +388,7 @@ bool GalleryWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::ContextMenu:
             if (model_.Place(place->Index()).Used()) {
-                currentPlace_ = place->Index();
+                SetCurrentPlace(place->Index());
                 PrepareCardMenu();
                 cardMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             }
@@ -380,7 +399,7 @@ bool GalleryWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GalleryWindow::PressOnPlace(int index, const QMouseEvent& event) {
-    currentPlace_ = index;
+    SetCurrentPlace(index);
     const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
     const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
     const bool left = event.button() == Qt::LeftButton;

@@ -171,6 +171,7 @@ private:
     int PlaceAt(QPoint screenPoint) const;
     void ScrollTo(int position);
     GalleryPlace* CurrentCard();
+    void SetCurrentPlace(int index);
 
     // GalleryWindowActions.cpp: the action list, the menus and the commands.
     void CreateActions();
@@ -183,6 +184,8 @@ private:
     void PastePicture();
     void CopyCard();
     void CopySource();
+    void CopyLook();
+    void PasteLook();
     void DeleteCard();
     void ToggleLight(CardFlag flag);
     void LockCurrentCard();
@@ -200,8 +203,8 @@ private:
     // GalleryWindowExport.cpp: the four save commands.
     enum class ExportKind { Cards, Pictures };
     void SaveAll(ExportKind kind);
-    void UpdateExportActions();
-    bool AskReplace(const std::string& fileName, std::optional<bool>& toAll);
+    void UpdateCardActions();
+    bool AskReplace(QWidget* over, const std::string& fileName, std::optional<bool>& toAll);
     void SaveCurrentCard();
     void SaveCurrentSource();
     QString ChooseCardFile(FileChoice choice, const std::string& extension);
@@ -218,6 +221,8 @@ private:
     QString exportFolder_;  // for this run only
     QImage placeholder_;
     int currentPlace_ = -1;
+    // The texts and lights that Копировать оформление took, for Вставить оформление.
+    std::optional<GalleryPlace> copiedLook_;
     bool changed_ = false;
     QString fileName_;
     QString galleryFolder_;

@@ -82,6 +82,8 @@ void GalleryWindow::CreateActions() {
         {"ActionHelp", [this] { ShowHelpPage(); }},
         {"ActionCopyCard", [this] { CopyCard(); }},
         {"ActionCopySource", [this] { CopySource(); }},
+        {"ActionCopyLook", [this] { CopyLook(); }},
+        {"ActionPasteLook", [this] { PasteLook(); }},
         {"ActionLightHeader", [this] { ToggleLight(CardFlag::CaptionLight); }},
         {"ActionLightFrame", [this] { ToggleLight(CardFlag::FrameLight); }},
         {"ActionLightSetName", [this] { ToggleLight(CardFlag::SetLight); }},
@@ -136,6 +138,8 @@ void GalleryWindow::CreateMenus() {
         {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
          "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources", nullptr,
          "ActionClose"});
+    add(menuBar()->addMenu(QStringLiteral("Правка")),
+        {"ActionCopyCard", "ActionCopySource", nullptr, "ActionCopyLook", "ActionPasteLook"});
     add(menuBar()->addMenu(QStringLiteral("Действия")),
         {"ActionCardsLockAll", "ActionCardsUnlockAll", nullptr, "ActionCardsCompress",
          "ActionCardsShuffle"});
@@ -144,10 +148,11 @@ void GalleryWindow::CreateMenus() {
 
     cardMenu_ = new QMenu(this);
     cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));
-    add(cardMenu_, {"ActionCardParams", nullptr, "ActionCopyCard", "ActionCopySource", nullptr,
-                    "ActionSaveCard", "ActionSaveSource", nullptr, "ActionLightCardNumber",
-                    "ActionLightFrame", "ActionLightHeader", "ActionLightSetName", nullptr,
-                    "ActionLockImage", nullptr, "ActionDelete"});
+    add(cardMenu_,
+        {"ActionCardParams", nullptr, "ActionCopyCard", "ActionCopySource", "ActionCopyLook",
+         "ActionPasteLook", nullptr, "ActionSaveCard", "ActionSaveSource", nullptr,
+         "ActionLightCardNumber", "ActionLightFrame", "ActionLightHeader", "ActionLightSetName",
+         nullptr, "ActionLockImage", nullptr, "ActionDelete"});
 }
 
 void GalleryWindow::PrepareCardMenu() {
@@ -317,6 +322,26 @@ void GalleryWindow::CopySource() {
     if (const GalleryPlace* card = CurrentCard()) {
         QApplication::clipboard()->setImage(ToQImage(card->Picture()));
     }
+}
+
+// The texts, lights and centring of the current card, for Вставить оформление: what an Alt+drag
+// copies, for desktops whose window manager takes Alt+drag for itself.
+void GalleryWindow::CopyLook() {
+    if (const GalleryPlace* card = CurrentCard()) {
+        copiedLook_ = *card;
+        UpdateCardActions();
+    }
+}
+
+void GalleryWindow::PasteLook() {
+    GalleryPlace* card = CurrentCard();
+    if (card == nullptr || !copiedLook_) {
+        return;
+    }
+    card->CopyAttributesFrom(*copiedLook_);
+    RenderPlace(currentPlace_, true);
+    UpdateHint(currentPlace_);
+    SetChanged(true);
 }
 
 void GalleryWindow::DeleteCard() {

@@ -57,11 +57,13 @@ private:
 void GalleryWindow::SetSaveJpegDialog(SaveJpegDialog* dialog) {
     saveJpg_ = dialog;
     Action("ActionSaveCard")->setEnabled(dialog != nullptr);
-    UpdateExportActions();
+    UpdateCardActions();
 }
 
-// "Замена" for one existing file; the two "to all" answers hold for the rest of the export.
-bool GalleryWindow::AskReplace(const std::string& fileName, std::optional<bool>& toAll) {
+// "Замена" for one existing file, asked over the export's progress dialog; the two "to all"
+// answers hold for the rest of the export.
+bool GalleryWindow::AskReplace(QWidget* over, const std::string& fileName,
+                               std::optional<bool>& toAll) {
     if (toAll) {
         return *toAll;
     }
@@ -72,7 +74,7 @@ bool GalleryWindow::AskReplace(const std::string& fileName, std::optional<bool>&
         QMessageBox::Question, QStringLiteral("Замена"), text,
         QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll,
         QMessageBox::No};
-    switch (prompts_.ask(this, question)) {
+    switch (prompts_.ask(over, question)) {
         case QMessageBox::YesToAll:
             toAll = true;
             return true;
@@ -106,10 +108,17 @@ void GalleryWindow::SaveAll(ExportKind kind) {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
+    // Shown before the first question, which then opens over it as its child: a progress
+    // dialog shown later would block the question of the window it is modal to.
+    progress.show();
     std::optional<bool> toAll;
     ExportControl control;
-    control.AskReplace = [this, &toAll](const std::string& name) {
-        return AskReplace(name, toAll);
+    control.AskReplace = [this, &toAll, &progress](const std::string& name) {
+        const bool replace = AskReplace(&progress, name, toAll);
+        if (progress.wasCanceled()) {
+            throw Cancelled();
+        }
+        return replace;
     };
     // Called between the files: the windows repaint and the Cancel button is heard.
     control.OnProgress = [&progress](int percent) {

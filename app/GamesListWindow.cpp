@@ -161,8 +161,20 @@ int GamesListWindow::SelectedRow() const {
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-std::optional<std::string> GamesListWindow::PickId() {
-    if (exec() != QDialog::Accepted) {
+std::optional<std::string> GamesListWindow::PickId(QWidget* over) {
+    // Asked from another dialog, the list belongs to that dialog while it is open: the window
+    // manager then puts it above that dialog and hands the focus back to it afterwards.
+    QWidget* const owner = parentWidget();
+    QWidget* const lender = over != nullptr ? over->window() : owner;
+    if (lender != owner) {
+        setParent(lender, windowFlags());
+    }
+    const int answer = exec();
+    if (lender != owner) {
+        setParent(owner, windowFlags());
+        lender->activateWindow();
+    }
+    if (answer != QDialog::Accepted) {
         return std::nullopt;
     }
     const int row = SelectedRow();

@@ -38,8 +38,9 @@ public:
     void StartLoad();
 
     // Shows the list modally; the ID text of the row chosen with Enter or a double-click
-    // ("NA" for the unknown game), or nothing when the list was closed otherwise.
-    std::optional<std::string> PickId();
+    // ("NA" for the unknown game), or nothing when the list was closed otherwise. Over names
+    // the dialog that asks, if another than the main window.
+    std::optional<std::string> PickId(QWidget* over = nullptr);
 
     // The commands of the menu and the filter box's button.
     void CopyGameName();

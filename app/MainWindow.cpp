@@ -150,8 +150,8 @@ void MainWindow::CreateGalleryWindow() {
         return gamesList_->Catalogue().GameNameById(idText, shorten);
     });
     gallery_->SetSaveJpegDialog(saveJpg_);
-    gallery_->SetGameIdPicker([this](QWidget*) {
-        return QString::fromStdString(gamesList_->PickId().value_or(std::string()));
+    gallery_->SetGameIdPicker([this](QWidget* over) {
+        return QString::fromStdString(gamesList_->PickId(over).value_or(std::string()));
     });
     // Only the active window's commands and keys act.
     connect(

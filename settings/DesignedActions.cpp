@@ -49,7 +49,7 @@ constexpr std::array<DesignedAction, 40> kMainActions = {{
     {"ActionAbout", "Справка", "О программе...", 0, ""},
 }};
 
-constexpr std::array<DesignedAction, 27> kGalleryActions = {{
+constexpr std::array<DesignedAction, 29> kGalleryActions = {{
     {"ActionSetParams", "Настройка", "Параметры", 0, "F8"},
     {"ActionHelp", "Справка", "Содержание", 0, "F1"},
     {"ActionNew", "Файл", "Новая галерея", 0, "Ctrl+N"},
@@ -62,6 +62,8 @@ constexpr std::array<DesignedAction, 27> kGalleryActions = {{
     {"ActionCardsCompress", "Действия", "Уплотнить карточки", 0, "Ctrl+Alt+C"},
     {"ActionCardsLockAll", "Действия", "Заблокировать все", 0, "Shift+Ctrl+L"},
     {"ActionCardsUnlockAll", "Действия", "Разблокировать все", 0, "Shift+Ctrl+U"},
+    {"ActionCopyLook", "Правка", "Копировать оформление", 0, "Shift+Ctrl+C"},
+    {"ActionPasteLook", "Правка", "Вставить оформление", 0, "Shift+Ctrl+V"},
     {"ActionClose", "Файл", "Закрыть", 0, ""},
     {"ActionSaveAllCards", "Card", "Сохранить все карточки", 0, ""},
     {"ActionSaveAllSources", "Card", "Сохранить все рисунки", 0, ""},
