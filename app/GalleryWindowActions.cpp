@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include "app/GalleryPlaceImage.h"
 #include "app/GalleryWindow.h"
@@ -145,6 +146,16 @@ void GalleryWindow::CreateMenus() {
          "ActionCardsShuffle"});
     add(menuBar()->addMenu(QStringLiteral("Настройка")), {"ActionSetParams", "ActionNotes"});
     add(menuBar()->addMenu(QStringLiteral("Справка")), {"ActionHelp"});
+    // A menu bar left with the focus after a menu closed would take Escape and the arrows.
+    for (QAction* title : menuBar()->actions()) {
+        connect(title->menu(), &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (menuBar()->hasFocus()) {
+                    menuBar()->clearFocus();
+                }
+            });
+        });
+    }
 
     cardMenu_ = new QMenu(this);
     cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));

@@ -78,21 +78,21 @@ TEST(ShortcutTable, CapturesTheDesignedKeysOfBothWindows) {
     Windows windows;
     ShortcutTable engine;
     windows.Capture(engine);
-    ASSERT_EQ(engine.Count(), 31);
+    ASSERT_EQ(engine.Count(), 33);
     EXPECT_EQ(engine.FormNames,
               (std::vector<std::string>{"FormMain=Главное окно", "FormGallery=Галерея"}));
     EXPECT_EQ(engine.Captions(), (std::vector<std::string>{"Главное окно", "Галерея"}));
     const ShortcutEntry* first = engine.At(0);
     EXPECT_EQ(first->BoundAction()->Name(), "ActionOpenPicture");
     EXPECT_EQ(first->KeyText(), "Ctrl+O");
-    const ShortcutEntry* last = engine.At(30);
+    const ShortcutEntry* last = engine.At(32);
     EXPECT_EQ(last->FormName(), "FormGallery");
-    EXPECT_EQ(last->BoundAction()->Name(), "ActionCardsUnlockAll");
-    EXPECT_EQ(last->KeyText(), "Shift+Ctrl+U");
+    EXPECT_EQ(last->BoundAction()->Name(), "ActionPasteLook");
+    EXPECT_EQ(last->KeyText(), "Shift+Ctrl+V");
     // Capturing again adds nothing; an action that has gained a key joins.
     windows.main.FindAction("ActionExit")->SetShortcut(scCtrl | 'Q');
     windows.Capture(engine);
-    EXPECT_EQ(engine.Count(), 32);
+    EXPECT_EQ(engine.Count(), 34);
     EXPECT_EQ(engine.FormNames.size(), 2u);
     EXPECT_EQ(engine.Find("formmain", "ACTIONEXIT")->KeyText(), "Ctrl+Q");
     EXPECT_EQ(engine.Find("FormGallery", "ActionExit"), nullptr);
@@ -111,7 +111,7 @@ TEST(ShortcutTable, AKeyBelongsToOneActionPerWindow) {
     EXPECT_EQ(engine.Find("FormMain", "ActionSaveCard")->KeyText(), "");
     engine.SetShortcut("FormMain", "NoSuchAction", "F1");
     engine.SetShortcut("FormNowhere", "ActionHelp", "F1");
-    EXPECT_EQ(engine.Count(), 31);
+    EXPECT_EQ(engine.Count(), 33);
 
     engine.ApplyTo(windows.main.Actions());
     EXPECT_EQ(windows.main.FindAction("ActionHelp")->Shortcut(), scCtrl | 'O');
@@ -128,7 +128,7 @@ TEST(ShortcutTable, ListRowsOfOneWindowSortedByText) {
     EXPECT_FALSE(engine.FillListView("Окно").has_value());
     const auto rows = engine.FillListView("ГАЛЕРЕЯ");
     ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->size(), 12u);
+    ASSERT_EQ(rows->size(), 14u);
     EXPECT_EQ(rows->front().text, "Действия - Заблокировать все");
     EXPECT_EQ(rows->front().keyText, "Shift+Ctrl+L");
     EXPECT_EQ(rows->back().text, "Файл - Сохранить как...");
@@ -144,7 +144,7 @@ TEST(ShortcutTable, ListRowsOfOneWindowSortedByText) {
     EXPECT_EQ(save->entry, engine.Find("FormGallery", "ActionSave"));
 }
 
-TEST(ShortcutTable, AllThirtyOneEntriesSurviveASaveAndLoad) {
+TEST(ShortcutTable, AllEntriesSurviveASaveAndLoad) {
     test::TempDir dir;
     const auto ini = dir / "Kardwerk.ini";
     // A longer list saved before: its keys beyond the new Count stay in the file.
@@ -154,10 +154,10 @@ TEST(ShortcutTable, AllThirtyOneEntriesSurviveASaveAndLoad) {
     ShortcutTable saved;
     windows.Capture(saved);
     saved.SetShortcut("FormMain", "ActionSaveCard", "Ctrl+O");
-    saved.SetShortcut("FormGallery", "ActionCardsUnlockAll", "F12");  // the last entry
+    saved.SetShortcut("FormGallery", "ActionPasteLook", "F12");  // the last entry
     saved.SetShortcut("FormGallery", "ActionHelp", "");
     saved.SaveToIni(ini);
-    EXPECT_EQ(IniFile(ini).ReadInteger("Shortcuts", "Count", 0), 31);
+    EXPECT_EQ(IniFile(ini).ReadInteger("Shortcuts", "Count", 0), 33);
     EXPECT_EQ(IniFile(ini).ReadString("Shortcuts", "Shortcut40", ""), "F2");
     EXPECT_EQ(IniFile(ini).ReadInteger("Jpeg", "Compression", 0), 70);
 
@@ -166,7 +166,7 @@ TEST(ShortcutTable, AllThirtyOneEntriesSurviveASaveAndLoad) {
     restartedWindows.Capture(loaded);
     loaded.LoadFromIni(ini);
     EXPECT_EQ(restartedWindows.Keys(loaded), windows.Keys(saved));
-    EXPECT_EQ(loaded.At(30)->KeyText(), "F12");
+    EXPECT_EQ(loaded.At(32)->KeyText(), "F12");
     EXPECT_EQ(loaded.Find("FormMain", "ActionHelp")->KeyText(), "F1");  // entry 40 not read
 }
 

@@ -190,6 +190,8 @@ TEST(StoredNames, WindowAndActionNamesOfTheShortcuts) {
                                         "ActionCardsCompress",
                                         "ActionCardsLockAll",
                                         "ActionCardsUnlockAll",
+                                        "ActionCopyLook",
+                                        "ActionPasteLook",
                                         "ActionClose",
                                         "ActionSaveAllCards",
                                         "ActionSaveAllSources",

@@ -29,8 +29,9 @@ inline void XTool(const QStringList& arguments) {
 }
 
 inline void ClickAt(QPoint global) {
-    XTool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-           QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // No --sync: it waits for ever when the pointer is already there.
+    XTool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
 }
 
 inline void ClickOn(const QWidget& widget) {

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+
+#include "app/GalleryPlaceImage.h"
+#include "app/GalleryWindow.h"
+#include "app/ScrollBox.h"
+#include "tests/wm/WmTestSupport.h"
+
+namespace kw {
+namespace {
+
+// The gallery window's keys after its menus were used with the mouse.
+class GalleryKeysTest : public test::GuiTest {
+protected:
+    GalleryKeysTest() {
+        gallery.resize(674, 498);
+        gallery.show();
+    }
+    QMenu* FileMenu() const { return gallery.menuBar()->actions().constFirst()->menu(); }
+    QPoint FileMenuTitle() const {
+        const QMenuBar* bar = gallery.menuBar();
+        return bar->mapToGlobal(bar->actionGeometry(bar->actions().constFirst()).center());
+    }
+    int Scrolled() { return gallery.PlaceScroll().verticalScrollBar()->value(); }
+
+    GalleryWindow gallery{nullptr, [](std::string_view, bool) { return std::string(); }};
+};
+
+TEST_F(GalleryKeysTest, TheGridHasTheKeysAgainOnceAMenuClosed) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
+    // Closed by a second click on its title, by a click on the grid beside the menu and by
+    // Escape.
+    const std::function<void()> closers[] = {
+        [&] { test::ClickAt(FileMenuTitle()); },
+        [&] { test::ClickOn(*gallery.PlaceImage(4)); },
+        [&] { test::PressKeys({QStringLiteral("Escape")}); },
+    };
+    for (const auto& close : closers) {
+        test::ClickAt(FileMenuTitle());
+        ASSERT_TRUE(test::WaitFor([&] { return FileMenu()->isVisible(); }));
+        close();
+        ASSERT_TRUE(test::WaitFor([&] { return !FileMenu()->isVisible(); }));
+        QTest::qWait(100);
+
+        const int before = Scrolled();
+        test::PressKeys({QStringLiteral("Down")});
+        EXPECT_TRUE(test::WaitFor([&] { return Scrolled() > before; }))
+            << "Down did not scroll the grid";
+        if (FileMenu()->isVisible()) {
+            FileMenu()->hide();
+            FAIL() << "Down opened the menu";
+        }
+    }
+    test::PressKeys({QStringLiteral("Escape")});
+    EXPECT_TRUE(test::WaitFor([&] { return !gallery.isVisible(); })) << "Escape kept the gallery";
+}
+
+}  // namespace
+}  // namespace kw
