@@ -18,6 +18,7 @@
 #include "app/DialogFields.h"
 #include "app/PaintedIcons.h"
 #include "app/TextValidators.h"
+#include "app/WindowPlacement.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
 #include "settings/SettingsKeys.h"
@@ -295,6 +296,10 @@ void CardPropertiesWindow::FitToContents() {
     // Folding changes only the height: the width the full layout needed stays.
     setFixedSize(std::max({kWidth, needed.width(), compact_ ? width() : 0}),
                  std::max(compact_ ? kCompactHeight : kFullHeight, needed.height()));
+    // Unfolded near the bottom of the screen, the window would grow off it.
+    if (isVisible()) {
+        HoldOnScreen(*this);
+    }
 }
 
 // The arrow points the way the button will fold the window.

@@ -18,6 +18,7 @@
 
 #include "app/DialogButtonRow.h"
 #include "app/DialogFields.h"
+#include "app/FittingScrollArea.h"
 #include "app/NamedWidget.h"
 #include "app/TextValidators.h"
 #include "base/RandomGenerator.h"
@@ -121,15 +122,20 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
     saveDefaults->setAutoDefault(false);
     connect(saveDefaults, &QPushButton::clicked, this, &GalleryParamsDialog::SaveDefaults);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Named(new QLabel(QStringLiteral("Название сета:")), "Label1"));
+    auto* fields = new QWidget;
+    auto* column = new QVBoxLayout(fields);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(Named(new QLabel(QStringLiteral("Название сета:")), "Label1"));
     for (QWidget* widget : {static_cast<QWidget*>(setName_), static_cast<QWidget*>(templates),
                             static_cast<QWidget*>(batch), static_cast<QWidget*>(lists),
-                            static_cast<QWidget*>(shuffle), static_cast<QWidget*>(buttons)}) {
-        layout->addWidget(widget);
+                            static_cast<QWidget*>(shuffle)}) {
+        column->addWidget(widget);
     }
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new FittingScrollArea(fields));
+    layout->addWidget(buttons);
     FillFrom(params);
-    setFixedSize(std::max(298, sizeHint().width()), sizeHint().height());
+    resize(std::max(298, sizeHint().width()), sizeHint().height());
 }
 
 void GalleryParamsDialog::FillFrom(const GalleryParams& p) {

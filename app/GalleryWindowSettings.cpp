@@ -36,8 +36,9 @@ void GalleryWindow::SaveSettings(IniDocument& ini) const {
     Write(ini, g::Maximized, isMaximized());
     Write(ini, g::Width, width());
     Write(ini, g::Height, height());
-    Write(ini, g::Left, x());
-    Write(ini, g::Top, y());
+    const QPoint place = FramePlace(*this);
+    Write(ini, g::Left, place.x());
+    Write(ini, g::Top, place.y());
     Write(ini, g::Visible, isVisible());
     Write(ini, g::SpacingH, spacingH_);
     Write(ini, g::SpacingV, spacingV_);

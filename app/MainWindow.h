@@ -190,6 +190,7 @@ private:
     QString startFile_;
     bool previewWanted_ = false;
     bool previewVisibleAtClose_ = false;
+    QPoint placeAtClose_;  // of the frame, known only while the window is shown
     bool brCrPreview_ = true;
     bool filtersFlag_ = true;
     bool galleryModal_ = false;

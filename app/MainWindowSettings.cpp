@@ -79,8 +79,8 @@ void MainWindow::LoadSettings() {
         *this, ini, {Window::Maximized, Window::Width, Window::Height, Window::Left, Window::Top});
     LoadProperties(ini);
 
-    MoveWithinScreen(*preview_, {Read(ini, Preview::Left, preview_->x()),
-                                 Read(ini, Preview::Top, preview_->y())});
+    PlaceOnScreen(*preview_, {Read(ini, Preview::Left, preview_->x()),
+                              Read(ini, Preview::Top, preview_->y())});
     previewWanted_ = Read(ini, Preview::PreviewVisible);
     brCrPreview_ = Read(ini, Preview::BrCr);
     filtersFlag_ = Read(ini, Preview::Filters);
@@ -116,7 +116,7 @@ void MainWindow::LoadProperties(const IniDocument& ini) {
     card.BeginUpdate();
     card.ChangeAttributes(
         [&](CardComposer& c) { c.SetTemplateIndex(Read(ini, Properties::TemplateIndex)); });
-    MoveWithinScreen(p, {Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop)});
+    PlaceOnScreen(p, {Read(ini, Properties::FormLeft), Read(ini, Properties::FormTop)});
     CardAttributes a = p.Attributes();
     a.GameName = ToCp1251(Read(ini, Properties::GameName1));
     a.GameName2 = ToCp1251(Read(ini, Properties::GameName2));
@@ -161,6 +161,7 @@ void MainWindow::ReportUnreadableSettings(const std::string& text) {
 
 void MainWindow::SaveSettingsAtClose() {
     previewVisibleAtClose_ = preview_->isVisible();
+    placeAtClose_ = FramePlace(*this);
     closeRequested_ = true;
     IniFile file(SettingsPath());
     if (settingsFailed_ || settingsUnreadable_ || !file.Exists()) {
@@ -176,10 +177,11 @@ void MainWindow::SaveSettingsAtExit() {
     }
     const CardComposer& c = card_->Composer();
     const bool previewVisible = closeRequested_ ? previewVisibleAtClose_ : preview_->isVisible();
+    const QPoint place = closeRequested_ ? placeAtClose_ : FramePlace(*this);
     file.Update([&](IniDocument& ini) {
         Write(ini, Window::Maximized, isMaximized());
-        Write(ini, Window::Left, x());
-        Write(ini, Window::Top, y());
+        Write(ini, Window::Left, place.x());
+        Write(ini, Window::Top, place.y());
         Write(ini, Window::Width, width());
         Write(ini, Window::Height, height());
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogButtonRow.h"
+#include "app/FittingScrollArea.h"
 #include "app/NamedWidget.h"
 #include "app/ShortcutListPage.h"
 #include "settings/SettingsKeys.h"
@@ -85,11 +86,11 @@ PropertiesDialog::PropertiesDialog(QWidget* parent, const ProgramOptions& option
     pages_->setCurrentIndex(0);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_);
+    layout->addWidget(new FittingScrollArea(pages_));
     layout->addWidget(NewDialogButtonRow(this));
     FillFrom(options);
     const QSize hint = sizeHint();
-    setFixedSize(std::max(313, hint.width()), std::max(397, hint.height()));
+    resize(std::max(313, hint.width()), std::max(397, hint.height()));
 }
 
 QWidget* PropertiesDialog::NewMainPage() {

@@ -7,6 +7,7 @@
 #include "app/HelpWindow.h"
 #include "app/InfoOptions.h"
 #include "app/MainWindow.h"
+#include "app/OnScreenKeeper.h"
 #include "app/QtTranslations.h"
 #include "base/RandomGenerator.h"
 #include "settings/HelpPages.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kardwerk"));
     QApplication::setDesktopFileName(QStringLiteral("kardwerk"));
     const kw::QtTranslations qtTexts;
+    const kw::OnScreenKeeper keepOnScreen;
     const std::filesystem::path exeDir = kw::ExecutableDir();
     kw::InitSettingsPath(kw::ChooseSettingsPath(exeDir, kw::ProcessEnvironment()));
     kw::InitHelpDir(kw::ChooseHelpDir(exeDir));

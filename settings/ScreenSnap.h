@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace kw {
 
@@ -44,6 +47,33 @@ inline SnapRect HoldToWorkArea(SnapRect window, const SnapRect& area) {
     window.Left = std::clamp(window.Left, area.Left, area.Left + area.Width - window.Width);
     window.Top = std::clamp(window.Top, area.Top, area.Top + area.Height - window.Height);
     return window;
+}
+
+// Which screen's work area a window belongs on: the one that holds the most of it, else (a place
+// saved on a screen no longer there, or numbers from a damaged file) the one nearest to it.
+// -1 when there is no area at all.
+inline int NearestArea(const SnapRect& window, std::span<const SnapRect> areas) {
+    // Spans on one axis: their overlap when positive, minus the gap between them otherwise.
+    auto overlap = [](int64_t start, int64_t size, int64_t areaStart, int64_t areaSize) {
+        return std::min(start + size, areaStart + areaSize) - std::max(start, areaStart);
+    };
+    int best = -1;
+    int64_t bestShared = 0;
+    double bestGap = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const SnapRect& a = areas[i];
+        const int64_t x = overlap(window.Left, window.Width, a.Left, a.Width);
+        const int64_t y = overlap(window.Top, window.Height, a.Top, a.Height);
+        const int64_t shared = x > 0 && y > 0 ? x * y : 0;
+        const double gap = std::hypot(static_cast<double>(std::max<int64_t>(0, -x)),
+                                      static_cast<double>(std::max<int64_t>(0, -y)));
+        if (best < 0 || shared > bestShared || (shared == 0 && bestShared == 0 && gap < bestGap)) {
+            best = static_cast<int>(i);
+            bestShared = shared;
+            bestGap = gap;
+        }
+    }
+    return best;
 }
 
 }  // namespace kw

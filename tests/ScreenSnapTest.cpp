@@ -55,5 +55,30 @@ TEST(ScreenSnap, StoredSizesAndPlacesAreHeldToTheWorkArea) {
     }
 }
 
+// Two screens side by side, the right one lower and with a panel along its top.
+TEST(ScreenSnap, AWindowBelongsOnTheScreenHoldingMostOfItElseTheNearest) {
+    const SnapRect areas[] = {{0, 0, 1920, 1080}, {1920, 200, 1280, 800}};
+    struct Case {
+        const char* name;
+        SnapRect window;
+        int area;
+    };
+    const Case cases[] = {
+        {"inside the left", {100, 100, 640, 480}, 0},
+        {"across, more on the right", {1700, 300, 640, 480}, 1},
+        {"across, more on the left", {1500, 300, 640, 480}, 0},
+        {"far off right", {99999, 500, 640, 480}, 1},
+        {"above the right, nearer it", {2500, -900, 640, 480}, 1},
+        {"below both, nearer the left", {1000, 3000, 640, 480}, 0},
+        {"far off left", {-5000, -5000, 640, 480}, 0},
+        {"in the gap above the right", {1930, 0, 100, 100}, 0},
+        {"extreme numbers", {2147483647, 2147483647, 2147483647, 2147483647}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NearestArea(c.window, areas), c.area) << c.name;
+    }
+    EXPECT_EQ(NearestArea({0, 0, 10, 10}, {}), -1);
+}
+
 }  // namespace
 }  // namespace kw

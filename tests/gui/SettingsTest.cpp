@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSlider>
+#include <QWindow>
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
@@ -32,9 +33,11 @@ TEST_F(Settings, FirstRunOpensCentredAndLeavesTheFileBehind) {
         form.show();
         QApplication::processEvents();
         EXPECT_EQ(form.size(), QSize(640, 480));
+        // The window as the user sees it, frame and all.
         const QRect screen = form.screen()->geometry();
-        EXPECT_EQ(form.x(), (screen.width() - 640) / 2);
-        EXPECT_EQ(form.y(), (screen.height() - 480) / 2);
+        const QRect frame = form.frameGeometry();
+        EXPECT_EQ(frame.x(), (screen.width() - frame.width()) / 2);
+        EXPECT_EQ(frame.y(), (screen.height() - frame.height()) / 2);
         EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
         EXPECT_EQ(form.SaveDialog().Quality(), 70);  // no file when the dialog was made
         form.close();
@@ -189,13 +192,16 @@ TEST_F(Settings, StoredSizesAndPlacesStayOnTheScreen) {
     for (const Placed& w :
          {Placed{"main", form}, Placed{"gallery", form.GalleryForm()},
           Placed{"preview", form.Preview()}, Placed{"properties", form.CardProperties()}}) {
-        EXPECT_TRUE(area.contains(QRect(w.window.pos(), w.window.size())))
-            << w.name << " " << w.window.x() << "," << w.window.y() << " " << w.window.width()
-            << "x" << w.window.height();
+        const QRect frame = w.window.frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << w.name << " " << frame.x() << "," << frame.y() << " "
+                                          << frame.width() << "x" << frame.height();
     }
-    EXPECT_EQ(form.width(), area.width());
-    EXPECT_EQ(form.pos(), QPoint(area.x(), area.bottom() + 1 - form.height()));
-    EXPECT_EQ(form.GalleryForm().height(), area.height());
+    const QRect frame = form.frameGeometry();
+    EXPECT_EQ(frame.width(), area.width());
+    EXPECT_EQ(frame.topLeft(), QPoint(area.x(), area.bottom() + 1 - frame.height()));
+    const QMargins galleryFrame = form.GalleryForm().windowHandle()->frameMargins();
+    EXPECT_EQ(form.GalleryForm().height() + galleryFrame.top() + galleryFrame.bottom(),
+              area.height());
     form.close();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/OnScreenKeeper.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display; running them needs the X server the script starts.
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     QApplication app(argc, argv);
+    // As the program keeps its windows on the screen.
+    const kw::OnScreenKeeper keepOnScreen;
     return RUN_ALL_TESTS();
 }
