@@ -14,6 +14,7 @@
 #include "app/GalleryPlaceImage.h"
 #include "app/GalleryWindow.h"
 #include "app/HelpWindow.h"
+#include "app/KeyTextMenu.h"
 #include "app/QtBitmap.h"
 #include "app/ScrollBox.h"
 #include "app/WindowActionList.h"
@@ -134,19 +135,20 @@ void GalleryWindow::CreateMenus() {
             }
         }
     };
-    add(menuBar()->addMenu(QStringLiteral("Файл")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл")),
         {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
          "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources", nullptr,
          "ActionClose"});
-    add(menuBar()->addMenu(QStringLiteral("Правка")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
         {"ActionCopyCard", "ActionCopySource", nullptr, "ActionCopyLook", "ActionPasteLook"});
-    add(menuBar()->addMenu(QStringLiteral("Действия")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Действия")),
         {"ActionCardsLockAll", "ActionCardsUnlockAll", nullptr, "ActionCardsCompress",
          "ActionCardsShuffle"});
-    add(menuBar()->addMenu(QStringLiteral("Настройка")), {"ActionSetParams", "ActionNotes"});
-    add(menuBar()->addMenu(QStringLiteral("Справка")), {"ActionHelp"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Настройка")),
+        {"ActionSetParams", "ActionNotes"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Справка")), {"ActionHelp"});
 
-    cardMenu_ = new QMenu(this);
+    cardMenu_ = new KeyTextMenu(this);
     cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));
     add(cardMenu_,
         {"ActionCardParams", nullptr, "ActionCopyCard", "ActionCopySource", "ActionCopyLook",
