@@ -15,6 +15,7 @@
 #include "app/GalleryPlaceImage.h"
 #include "app/GalleryWindow.h"
 #include "app/HelpWindow.h"
+#include "app/KeyTextMenu.h"
 #include "app/QtBitmap.h"
 #include "app/ScrollBox.h"
 #include "app/WindowActionList.h"
@@ -135,17 +136,18 @@ void GalleryWindow::CreateMenus() {
             }
         }
     };
-    add(menuBar()->addMenu(QStringLiteral("Файл")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл")),
         {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
          "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources", nullptr,
          "ActionClose"});
-    add(menuBar()->addMenu(QStringLiteral("Правка")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
         {"ActionCopyCard", "ActionCopySource", nullptr, "ActionCopyLook", "ActionPasteLook"});
-    add(menuBar()->addMenu(QStringLiteral("Действия")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Действия")),
         {"ActionCardsLockAll", "ActionCardsUnlockAll", nullptr, "ActionCardsCompress",
          "ActionCardsShuffle"});
-    add(menuBar()->addMenu(QStringLiteral("Настройка")), {"ActionSetParams", "ActionNotes"});
-    add(menuBar()->addMenu(QStringLiteral("Справка")), {"ActionHelp"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Настройка")),
+        {"ActionSetParams", "ActionNotes"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Справка")), {"ActionHelp"});
     // A menu bar left with the focus after a menu closed would take Escape and the arrows.
     for (QAction* title : menuBar()->actions()) {
         connect(title->menu(), &QMenu::aboutToHide, this, [this] {
@@ -157,7 +159,7 @@ void GalleryWindow::CreateMenus() {
         });
     }
 
-    cardMenu_ = new QMenu(this);
+    cardMenu_ = new KeyTextMenu(this);
     cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));
     add(cardMenu_,
         {"ActionCardParams", nullptr, "ActionCopyCard", "ActionCopySource", "ActionCopyLook",

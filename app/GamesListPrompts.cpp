@@ -3,7 +3,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
+
+#include "app/CentredMessageBox.h"
 
 namespace kw {
 namespace {
@@ -12,7 +13,10 @@ QString ChooseInDialog(QWidget* owner, CatalogueFileChoice choice, const QString
     const bool open = choice == CatalogueFileChoice::Open;
     QFileDialog dialog(owner, open ? QStringLiteral("Открыть список игр")
                                    : QStringLiteral("Сохранить список игр"));
-    dialog.setNameFilter(QStringLiteral("Список игр (ID.txt)"));
+    // A catalogue may have any name; ID.txt is only the usual one.
+    dialog.setNameFilters({QStringLiteral("Список игр (ID.txt)"),
+                           QStringLiteral("Текстовые файлы (*.txt)"),
+                           QStringLiteral("Все файлы (*)")});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (!current.isEmpty()) {
         dialog.setDirectory(QFileInfo(current).absolutePath());
@@ -31,7 +35,8 @@ QString ChooseInDialog(QWidget* owner, CatalogueFileChoice choice, const QString
 }
 
 void ShowInBox(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok, owner);
+    CentredMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok,
+                          owner);
     box.exec();
 }
 

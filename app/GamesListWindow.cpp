@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "base/Cp1251.h"
 #include "base/Error.h"
 #include "catalogue/CatalogueLines.h"
+#include "catalogue/CatalogueSite.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -48,7 +50,9 @@ GamesListWindow::GamesListWindow(QWidget* owner)
     loadPoll_ = new QTimer(this);
     loadPoll_->setInterval(200);
     connect(loadPoll_, &QTimer::timeout, this, &GamesListWindow::PollLoad);
+    SetSiteAddress(kDefaultCatalogueBaseUrl);
     ApplyFilter();
+    UpdateCommands();
 }
 
 void GamesListWindow::BuildControls() {
@@ -59,7 +63,6 @@ void GamesListWindow::BuildControls() {
                                   QLineEdit::TrailingPosition);
     // The popup menu holds the same action, named there for what it does.
     refresh_->setText(QStringLiteral("Поиск ID на сайте"));
-    refresh_->setToolTip(QStringLiteral("Обновить"));
     connect(refresh_, &QAction::triggered, this, &GamesListWindow::SearchIds);
     connect(filter_, &QLineEdit::textChanged, this, &GamesListWindow::ApplyFilter);
     filter_->installEventFilter(this);
@@ -79,11 +82,23 @@ void GamesListWindow::BuildControls() {
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QListView::doubleClicked, this, &GamesListWindow::AcceptSelection);
 
+    emptyHint_ = new QLabel(
+        QStringLiteral("Список игр пуст. Откройте файл со списком: правая кнопка мыши на "
+                       "списке → «Открыть файл со списком игр». Или найдите игры на сайте "
+                       "каталога кнопкой «Обновить» справа в строке поиска; адрес сайта "
+                       "задаётся в главном окне: «Настройка» → «Параметры»."),
+        this);
+    emptyHint_->setObjectName(QStringLiteral("LabelEmptyHint"));
+    emptyHint_->setWordWrap(true);
+    emptyHint_->setMargin(6);
+    emptyHint_->hide();
+
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(filter_);
     column->addWidget(list_, 1);
+    column->addWidget(emptyHint_);
 }
 
 void GamesListWindow::BuildPopupMenu() {
@@ -106,7 +121,13 @@ void GamesListWindow::BuildPopupMenu() {
 
 void GamesListWindow::LoadSettings(const IniDocument& ini) {
     catalogue_.SetListFileName(Read(ini, Properties::IDFileName));
-    siteAddress_ = Read(ini, Catalogue::BaseUrl);
+    SetSiteAddress(Read(ini, Catalogue::BaseUrl));
+}
+
+void GamesListWindow::SetSiteAddress(std::string address) {
+    siteAddress_ = std::move(address);
+    refresh_->setToolTip(QStringLiteral("Обновить: найти новые игры на сайте %1")
+                             .arg(QString::fromStdString(siteAddress_)));
 }
 
 void GamesListWindow::SaveSettings(IniDocument& ini) const {
@@ -133,13 +154,18 @@ void GamesListWindow::PollLoad() {
     UpdateCommands();
     emit CatalogueChanged();
     if (!catalogue_.LoadError().empty()) {
-        prompts_.showError(this, QString::fromStdString(catalogue_.LoadError()));
+        // At start the list is hidden: the box belongs to the main window, over which it is
+        // centred and kept above the tool windows.
+        QWidget* const over = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+        prompts_.showError(over, QStringLiteral("Список игр не загружен.\n%1")
+                                     .arg(QString::fromStdString(catalogue_.LoadError())));
     }
 }
 
 // Nothing can change the catalogue while a load runs, so those commands wait for its end.
 void GamesListWindow::UpdateCommands() {
     const bool idle = !catalogue_.Loading();
+    emptyHint_->setVisible(idle && catalogue_.Lines().empty());
     refresh_->setEnabled(idle);
     openFile_->setEnabled(idle);
     saveAs_->setEnabled(idle && !catalogue_.Lines().empty());

@@ -9,6 +9,7 @@
 #include "catalogue/GameCatalogue.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -34,6 +35,9 @@ public:
     // [Properties] IDFileName and the catalogue site's address.
     void LoadSettings(const IniDocument& ini);
     void SaveSettings(IniDocument& ini) const;
+    // The game pages' base address that the ID search asks (UTF-8).
+    const std::string& SiteAddress() const { return siteAddress_; }
+    void SetSiteAddress(std::string address);
     // Loads the catalogue file in the background (nothing while a load runs).
     void StartLoad();
 
@@ -52,6 +56,8 @@ public:
     QListView* List() const { return list_; }
     QMenu* PopupMenu() const { return popup_; }
     QAction* RefreshAction() const { return refresh_; }
+    // What to do first, shown below the list while the catalogue is empty.
+    QLabel* EmptyHint() const { return emptyHint_; }
     const GamesListModel& Rows() const { return *model_; }
     // The selected row, or -1.
     int SelectedRow() const;
@@ -84,6 +90,7 @@ private:
     QLineEdit* filter_ = nullptr;
     QAction* refresh_ = nullptr;
     QListView* list_ = nullptr;
+    QLabel* emptyHint_ = nullptr;
     QMenu* popup_ = nullptr;
     QAction* copyName_ = nullptr;
     QAction* openFile_ = nullptr;

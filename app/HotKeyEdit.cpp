@@ -87,8 +87,11 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
         switch (key) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-            case Qt::Key_Escape:
                 event->ignore();
+                return;
+            case Qt::Key_Escape:
+                clear();
+                emit CaptureLeft();
                 return;
             case Qt::Key_Backspace:
             case Qt::Key_Delete:

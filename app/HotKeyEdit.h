@@ -13,8 +13,8 @@ namespace kw {
 KeyCode KeyCodeOfPress(int qtKey, Qt::KeyboardModifiers modifiers);
 
 // A box in which the user presses one key combination, shown in the shortcut engine's text
-// form ("Shift+Ctrl+S"). Backspace or Delete alone empties it; Tab, Enter and Escape alone are
-// left to the dialog.
+// form ("Shift+Ctrl+S"). Backspace or Delete alone empties it; Tab and Enter alone are left to
+// the dialog. Escape alone leaves the capture only: the box empties and the dialog stays open.
 class HotKeyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,6 +22,10 @@ public:
 
     // The combination in text form; empty for none.
     std::string KeyText() const { return text().toStdString(); }
+
+signals:
+    // Escape was pressed in the box: the focus should go elsewhere.
+    void CaptureLeft();
 
 protected:
     bool event(QEvent* event) override;

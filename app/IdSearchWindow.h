@@ -11,14 +11,17 @@
 #include "catalogue/PageFetchListener.h"
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTimer;
 
 namespace kw {
 
 // The window of one ID search: it runs the core's search on a timer, relays the page fetches'
-// reports from their thread to its own with queued calls, and shows the search's caption, text
-// and buttons. It cannot be closed before the search has stopped; Esc stops, then closes.
+// reports from their thread to its own with queued calls, and shows the search's caption, text,
+// progress and buttons. The lines found are listed as they come; the user may drop some of them
+// ("Не добавлять") before they are merged. It cannot be closed before the search has stopped;
+// Esc stops, then closes.
 class IdSearchWindow : public QDialog, private PageFetchListener {
     Q_OBJECT
 public:
@@ -31,6 +34,11 @@ public:
     QPushButton* StopButton() const { return stop_; }
     QPushButton* CloseButton() const { return close_; }
     QLabel* Label() const { return label_; }
+    QLabel* Progress() const { return progress_; }
+    QListWidget* FoundList() const { return foundList_; }
+    QPushButton* DropButton() const { return drop_; }
+    // "Не добавлять": the selected lines of the list are not merged.
+    void DropSelected();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,11 +55,15 @@ private:
     template <typename Step>
     void Run(Step&& step);
     void ShowState();
+    void ShowFound();
 
     std::unique_ptr<IdSearch> search_;
     uint64_t timerStartsSeen_ = 0;
     bool started_ = false;
     QLabel* label_ = nullptr;
+    QLabel* progress_ = nullptr;
+    QListWidget* foundList_ = nullptr;
+    QPushButton* drop_ = nullptr;
     QPushButton* stop_ = nullptr;
     QPushButton* close_ = nullptr;
     QTimer* timer_ = nullptr;

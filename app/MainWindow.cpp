@@ -23,6 +23,7 @@
 #include "app/GalleryWindow.h"
 #include "app/GamesListWindow.h"
 #include "app/HelpWindow.h"
+#include "app/KeyTextMenu.h"
 #include "app/PreviewWindow.h"
 #include "app/QtBitmap.h"
 #include "app/SaveJpegDialog.h"
@@ -99,6 +100,13 @@ void MainWindow::CreatePictureArea() {
     picture_.Fill(static_cast<uint8_t>(face.blue()), static_cast<uint8_t>(face.green()),
                   static_cast<uint8_t>(face.red()));
     ShowPicture(picture_);
+    startHint_ = new QLabel(imageBackground_);
+    startHint_->setObjectName(QStringLiteral("LabelStartHint"));
+    startHint_->setWordWrap(true);
+    startHint_->setAlignment(Qt::AlignCenter);
+    constexpr int kHintMargin = 12;
+    startHint_->setGeometry(
+        imageBackground_->rect().adjusted(kHintMargin, kHintMargin, -kHintMargin, -kHintMargin));
 
     card_ = new CardWidget(scrollBox_->viewport());
     card_->hide();
@@ -202,10 +210,26 @@ void MainWindow::UpdateTitle() {
     setWindowTitle(title);
 }
 
+// Names the commands where the menus hold them, with their keys as they are now, which the
+// user may have changed.
+void MainWindow::UpdateStartHint() {
+    const auto command = [this](const char* name) {
+        const QAction& action = *Action(name);
+        const QString key = StoredKeyText(action);
+        return QStringLiteral("«%1» → «%2»%3")
+            .arg(action.property("category").toString(), action.text(),
+                 key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key));
+    };
+    startHint_->setText(
+        QStringLiteral("Начните с рисунка: %1, %2 или перетащите файл рисунка в это окно.")
+            .arg(command("ActionOpenPicture"), command("ActionPasteImage")));
+}
+
 void MainWindow::EnablePictureActions() {
     if (pictureLoaded_) {
         return;
     }
+    startHint_->hide();
     for (const char* name :
          {"ActionPictureResize", "ActionPictureBrCn", "ActionViewPreview", "ActionSaveCard",
           "ActionSaveBitmap", "ActionCopyCard", "ActionCopyBitmap", "ActionImageReset",
@@ -510,6 +534,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (settingsFailed_) {
         return;
     }
+    UpdateStartHint();
     properties_->show();
     properties_->raise();
     activateWindow();

@@ -63,6 +63,8 @@ public:
     QLabel* ImageBackground() const { return imageBackground_; }
     // Why a picture shows no card; empty or hidden when it shows one.
     QLabel* CardStatus() const { return cardStatus_; }
+    // What to do first, over the empty picture area until a picture comes.
+    QLabel* StartHint() const { return startHint_; }
     PictureHistory& History() { return engine_; }
     QuickScaling& Quick() { return quick_; }
     HelpWindow* Help() const { return help_; }
@@ -113,6 +115,7 @@ private:
     void CreateToolWindows();
     void CreateGalleryWindow();
     void UpdateTitle();
+    void UpdateStartHint();
     void EnablePictureActions();
     void UpdateCardActions();
     void UpdateUndoRedo();
@@ -212,6 +215,7 @@ private:
     ScrollBox* scrollBox_ = nullptr;
     QLabel* imageBackground_ = nullptr;
     QLabel* cardStatus_ = nullptr;
+    QLabel* startHint_ = nullptr;
     CardWidget* card_ = nullptr;
     QMenu* popupMenu_ = nullptr;
     QMenu* menuFilters_ = nullptr;

@@ -19,6 +19,7 @@
 #include "app/GalleryWindow.h"
 #include "app/GamesListWindow.h"
 #include "app/HelpWindow.h"
+#include "app/KeyTextMenu.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/QtBitmap.h"
@@ -145,15 +146,17 @@ void MainWindow::CreateMenus() {
             }
         }
     };
-    add(menuBar()->addMenu(QStringLiteral("Файл")), {"ActionOpenPicture", nullptr, "ActionSaveCard",
-                                                     "ActionSaveBitmap", nullptr, "ActionExit"});
-    add(menuBar()->addMenu(QStringLiteral("Правка")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл")),
+        {"ActionOpenPicture", nullptr, "ActionSaveCard", "ActionSaveBitmap", nullptr,
+         "ActionExit"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
         {"ActionUndo", "ActionRedo", nullptr, "ActionImageReset", nullptr, "ActionCopyCard",
          "ActionCopyBitmap", nullptr, "ActionPasteImage"});
-    QMenu* image = menuBar()->addMenu(QStringLiteral("Изображение"));
+    QMenu* image = KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Изображение"));
     add(image, {"ActionPictureResize", "ActionResizePlus5", "ActionResizeMinus5", nullptr,
                 "ActionPictureBrCn", "ActionPictureInvert", "ActionPictureGrayscale", nullptr});
-    menuFilters_ = image->addMenu(QStringLiteral("Фильтры"));
+    menuFilters_ = new KeyTextMenu(QStringLiteral("Фильтры"), image);
+    image->addMenu(menuFilters_);
     menuFilters_->setObjectName(QStringLiteral("MenuFilters"));
     add(menuFilters_,
         {"ActionFilterBlur", "ActionFilterBlurMore", "ActionFilterGaussianBlur", nullptr,
@@ -162,13 +165,13 @@ void MainWindow::CreateMenus() {
          "ActionFilterSmoothPyramidal", nullptr, "ActionFilterAverage", "ActionFilterAverageMore",
          "ActionFilterEdge", "ActionFilterHighPass", "ActionFilterLowPass", "ActionFilterMosaic"});
     menuFilters_->setEnabled(false);
-    add(menuBar()->addMenu(QStringLiteral("Вид")), {"ActionViewPreview"});
-    add(menuBar()->addMenu(QStringLiteral("Настройка")), {"ActionProperties"});
-    add(menuBar()->addMenu(QStringLiteral("Галерея")),
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Вид")), {"ActionViewPreview"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Настройка")), {"ActionProperties"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Галерея")),
         {"ActionGalleryOpen", nullptr, "ActionGalleryAdd"});
-    add(menuBar()->addMenu(QStringLiteral("Справка")), {"ActionHelp", "ActionAbout"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Справка")), {"ActionHelp", "ActionAbout"});
 
-    popupMenu_ = new QMenu(this);
+    popupMenu_ = new KeyTextMenu(this);
     popupMenu_->setObjectName(QStringLiteral("PopupMenu"));
     add(popupMenu_, {"ActionSaveCard", "ActionSaveBitmap", nullptr, "ActionCopyCard",
                      "ActionCopyBitmap", nullptr, "ActionGalleryAddPopup"});

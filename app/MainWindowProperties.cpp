@@ -4,6 +4,7 @@
 
 #include "app/CardWidget.h"
 #include "app/GalleryWindow.h"
+#include "app/GamesListWindow.h"
 #include "app/MainWindow.h"
 #include "app/ProgramOptions.h"
 #include "app/PropertiesDialog.h"
@@ -61,6 +62,7 @@ ProgramOptions MainWindow::CurrentOptions() const {
     o.galleryModal = galleryModal_;
     o.scrollByRow = gallery_->ScrollByRow();
     o.hints = gallery_->Hints();
+    o.catalogueSite = gamesList_->SiteAddress();
     return o;
 }
 
@@ -86,6 +88,7 @@ void MainWindow::ApplyOptions(const ProgramOptions& options, const ProgramOption
     galleryModal_ = options.galleryModal;
     gallery_->SetScrollByRow(options.scrollByRow);
     gallery_->SetHints(options.hints);
+    gamesList_->SetSiteAddress(options.catalogueSite);
     gallery_->Refresh();
 }
 
@@ -101,6 +104,7 @@ void MainWindow::ApplyShortcuts(const ShortcutTable& keys) {
     }
     currentShortcuts_.ApplyTo(ShortcutActions());
     currentShortcuts_.ApplyTo(gallery_->ShortcutActions());
+    UpdateStartHint();
 }
 
 }  // namespace kw

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "catalogue/CatalogueSite.h"
 #include "editing/QuickScaling.h"
 #include "gallery/GalleryView.h"
 
@@ -18,6 +21,7 @@ struct ProgramOptions {
     bool galleryModal = false;
     bool scrollByRow = false;
     HintOptions hints;
+    std::string catalogueSite = kDefaultCatalogueBaseUrl;  // the game pages' base, UTF-8
 };
 
 }  // namespace kw

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include "app/FittingScrollArea.h"
 #include "app/NamedWidget.h"
 #include "app/ShortcutListPage.h"
+#include "catalogue/CatalogueSite.h"
 #include "settings/SettingsKeys.h"
 
 namespace kw {
@@ -72,7 +74,7 @@ const QStringList& FilterNames() {
 PropertiesDialog::PropertiesDialog(QWidget* parent, const ProgramOptions& options,
                                    ShortcutTable& keys, const ShortcutTable& defaults,
                                    PropertiesPrompts prompts)
-    : QDialog(parent), loaded_(options) {
+    : QDialog(parent), loaded_(options), prompts_(prompts) {
     setObjectName(QStringLiteral("FormProperties"));
     setWindowTitle(QStringLiteral("Параметры"));
     pages_ = Named(new QTabWidget(this), "PageControl");
@@ -105,6 +107,10 @@ QWidget* PropertiesDialog::NewMainPage() {
     snapMain_ = Named(new QCheckBox(QStringLiteral("Главное окно")), "CBSnapMain");
     snapGallery_ = Named(new QCheckBox(QStringLiteral("Галерея")), "CBSnapGallery");
     snapZone_ = NewSpin("SpinEditSnapZone", settings::Snap::Zone);
+    catalogueSite_ = Named(new QLineEdit, "EditCatalogueSite");
+    catalogueSite_->setToolTip(
+        QStringLiteral("Адрес страниц игр: кнопка «Обновить» списка игр ищет новые игры здесь, "
+                       "дописывая номер игры в конец адреса (только http:// или https://)"));
     return NewPage(
         {NewGroup(QStringLiteral("Шаблон"), {original_, vantrel_}),
          NewGroup(
@@ -112,7 +118,8 @@ QWidget* PropertiesDialog::NewMainPage() {
              {{QStringLiteral("Множитель:"), multiplier_}, {QStringLiteral("Фильтр:"), filter_}}),
          NewGroup(QStringLiteral("Ассоциации файлов"), {registerPxk_}),
          NewGroup(QStringLiteral("Привязывать к краям экрана"), {snapMain_, snapGallery_},
-                  {{QStringLiteral("Активная зона (пиксели):"), snapZone_}})});
+                  {{QStringLiteral("Активная зона (пиксели):"), snapZone_}}),
+         NewGroup(QStringLiteral("Сайт каталога игр"), {catalogueSite_})});
 }
 
 QWidget* PropertiesDialog::NewGalleryPage() {
@@ -161,6 +168,8 @@ void PropertiesDialog::FillFrom(const ProgramOptions& o) {
     hintGameName_->setChecked(o.hints.GameName);
     hintGameNameCut_->setChecked(o.hints.CutGameName);
     GameNameClicked();
+    catalogueSite_->setText(QString::fromStdString(o.catalogueSite));
+    catalogueSite_->setCursorPosition(0);
 }
 
 ProgramOptions PropertiesDialog::Values() const {
@@ -183,7 +192,21 @@ ProgramOptions PropertiesDialog::Values() const {
     o.scrollByRow = scrollByRow_->isChecked();
     o.hints = {hintNumber_->isChecked(), hintGameId_->isChecked(), hintGameName_->isChecked(),
                hintGameNameCut_->isChecked()};
+    o.catalogueSite = catalogueSite_->text().trimmed().toStdString();
     return o;
+}
+
+// A site the search could not ask is refused here, with the dialog left open on that field.
+void PropertiesDialog::accept() {
+    const std::string problem = CatalogueSiteProblem(Values().catalogueSite);
+    if (!problem.empty()) {
+        pages_->setCurrentIndex(0);
+        prompts_.showError(this, QString::fromStdString(problem));
+        catalogueSite_->setFocus();
+        catalogueSite_->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 // Shortening applies only to a name that is shown.

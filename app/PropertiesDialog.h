@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -16,9 +17,10 @@ namespace kw {
 
 class ShortcutListPage;
 
-// The program's options: the card template, quick scaling, the gallery files' association and
-// snapping ("Основные"), the gallery's spacing, behaviour and hints ("Галерея") and the keys of
-// both windows ("Горячие клавиши"). It only collects values: the main window applies them.
+// The program's options: the card template, quick scaling, the gallery files' association,
+// snapping and the catalogue site ("Основные"), the gallery's spacing, behaviour and hints
+// ("Галерея") and the keys of both windows ("Горячие клавиши"). It only collects values: the
+// main window applies them. OK refuses a site address the ID search could not use.
 class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +32,9 @@ public:
     ProgramOptions Values() const;
     ShortcutListPage& ShortcutPage() const { return *shortcuts_; }
 
+public slots:
+    void accept() override;
+
 private:
     QWidget* NewMainPage();
     QWidget* NewGalleryPage();
@@ -37,6 +42,7 @@ private:
     void GameNameClicked();
 
     ProgramOptions loaded_;
+    PropertiesPrompts prompts_;
     QTabWidget* pages_ = nullptr;
     QRadioButton* original_ = nullptr;
     QRadioButton* vantrel_ = nullptr;
@@ -48,6 +54,7 @@ private:
     QCheckBox* snapMain_ = nullptr;
     QCheckBox* snapGallery_ = nullptr;
     QSpinBox* snapZone_ = nullptr;
+    QLineEdit* catalogueSite_ = nullptr;
     QSpinBox* spacingH_ = nullptr;
     QSpinBox* spacingV_ = nullptr;
     QCheckBox* modal_ = nullptr;

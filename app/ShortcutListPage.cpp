@@ -92,6 +92,10 @@ ShortcutListPage::ShortcutListPage(QWidget* parent, ShortcutTable& keys,
     currentKey_ = Named(new QLineEdit(this), "EditHotKeyView");
     currentKey_->setReadOnly(true);
     newKey_ = Named(new HotKeyEdit(this), "HotKeyEdit");
+    keyNote_ = Named(new QLabel(this), "LabelKeyNote");
+    keyNote_->setWordWrap(true);
+    // Room for the longest note, so that the list does not jump when one appears.
+    keyNote_->setMinimumHeight(3 * keyNote_->fontMetrics().lineSpacing());
     auto* reset = NewButton(this, "BitBtnResetKeys", QStringLiteral("Сброс"));
     auto* clear = NewButton(this, "BitBtnClearKey", QStringLiteral("Очистить"));
     auto* assign = NewButton(this, "BitBtnAssignKey", QStringLiteral("Назначить"));
@@ -106,12 +110,16 @@ ShortcutListPage::ShortcutListPage(QWidget* parent, ShortcutTable& keys,
     layout->addWidget(reset, 6, 0);
     layout->addWidget(clear, 6, 1);
     layout->addWidget(assign, 6, 2);
+    layout->addWidget(keyNote_, 7, 0, 1, 3);
 
     for (const std::string& caption : keys_.Captions()) {
         windows_->addItem(QString::fromStdString(caption));
     }
     connect(windows_, &QComboBox::currentIndexChanged, this, &ShortcutListPage::ShowWindow);
     connect(list_, &QTableWidget::itemSelectionChanged, this, &ShortcutListPage::ShowCurrentKey);
+    connect(list_, &QTableWidget::itemSelectionChanged, this, &ShortcutListPage::ShowKeyHolder);
+    connect(newKey_, &QLineEdit::textChanged, this, &ShortcutListPage::ShowKeyHolder);
+    connect(newKey_, &HotKeyEdit::CaptureLeft, list_, [this] { list_->setFocus(); });
     connect(assign, &QPushButton::clicked, this, &ShortcutListPage::AssignKey);
     connect(clear, &QPushButton::clicked, this, &ShortcutListPage::ClearKey);
     connect(reset, &QPushButton::clicked, this, &ShortcutListPage::ResetKeys);
@@ -162,6 +170,24 @@ void ShortcutListPage::RefreshKeyColumn() {
     }
 }
 
+QString ShortcutListPage::RowText(const ShortcutEntry* entry) const {
+    const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                  [entry](const ShortcutRow& r) { return r.entry == entry; });
+    return row != rows_.end() ? QString::fromStdString(row->text) : QString();
+}
+
+// Before "Назначить": whose key the box holds.
+void ShortcutListPage::ShowKeyHolder() {
+    const ShortcutEntry* entry = EntryAt(SelectedRow(*list_));
+    const std::string text = newKey_->KeyText();
+    const ShortcutEntry* holder = entry != nullptr ? entry->HolderOf(text) : nullptr;
+    keyNote_->setText(holder == nullptr
+                          ? QString()
+                          : QStringLiteral("%1 уже назначена команде «%2»; «Назначить» снимет её "
+                                           "с той команды.")
+                                .arg(QString::fromStdString(text), RowText(holder)));
+}
+
 // A text of one character is a bare letter or digit, which would take the key from typing;
 // a lone function key ("F5") is longer and passes.
 void ShortcutListPage::AssignKey() {
@@ -170,13 +196,19 @@ void ShortcutListPage::AssignKey() {
         return;
     }
     const std::string text = newKey_->KeyText();
+    const ShortcutEntry* holder = nullptr;
     if (text.size() > 1) {
         // Takes the combination from any other action of the same window, shown at once below.
+        holder = entry->HolderOf(text);
         entry->SetText(text);
     }
     newKey_->clear();
     RefreshKeyColumn();
     ShowCurrentKey();
+    if (holder != nullptr) {
+        keyNote_->setText(QStringLiteral("%1 снята с команды «%2»: теперь у неё нет клавиш.")
+                              .arg(QString::fromStdString(text), RowText(holder)));
+    }
 }
 
 void ShortcutListPage::ClearKey() {

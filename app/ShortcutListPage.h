@@ -8,6 +8,7 @@
 #include "settings/ShortcutTable.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -17,7 +18,8 @@ namespace kw {
 class HotKeyEdit;
 
 // The hot-key tab of the properties dialog: the actions of one window with their keys, the
-// selected action's key, a box to press a new one in, and assign, clear and reset. It edits
+// selected action's key, a box to press a new one in, and assign, clear and reset. A key that
+// another action of the window holds is named as such before and after it is taken. It edits
 // the engine it is given; the designed keys come from defaults.
 class ShortcutListPage : public QWidget {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     QTableWidget* List() const { return list_; }
     QLineEdit* CurrentKey() const { return currentKey_; }
     HotKeyEdit* NewKey() const { return newKey_; }
+    // Which action holds, or held, the key in the box.
+    QLabel* KeyNote() const { return keyNote_; }
     // The row's entry; nullptr for none.
     ShortcutEntry* EntryAt(int row) const;
 
@@ -41,6 +45,8 @@ private:
     void SelectRow(int row);
     void ShowCurrentKey();
     void RefreshKeyColumn();
+    void ShowKeyHolder();
+    QString RowText(const ShortcutEntry* entry) const;
 
     ShortcutTable& keys_;
     const ShortcutTable& defaults_;
@@ -50,6 +56,7 @@ private:
     QTableWidget* list_ = nullptr;
     QLineEdit* currentKey_ = nullptr;
     HotKeyEdit* newKey_ = nullptr;
+    QLabel* keyNote_ = nullptr;
 };
 
 }  // namespace kw

@@ -23,6 +23,12 @@ bool GameCatalogue::StartLoad() {
     if (loadThread_) {
         return false;
     }
+    // A reload that fails keeps the name: the lines in memory, if any, came from that file.
+    previousFileName_ = listFileName_;
+    return StartLoading();
+}
+
+bool GameCatalogue::StartLoading() {
     loaded_ = false;
     loadThread_ = std::make_unique<CatalogueLoader>(listFileName_);
     loadThread_->Start();
@@ -70,7 +76,7 @@ bool GameCatalogue::OpenFile(const std::filesystem::path& fileName) {
     }
     previousFileName_ = listFileName_;
     listFileName_ = fileName;
-    return StartLoad();
+    return StartLoading();
 }
 
 const std::string& GameCatalogue::UnknownRowText() {

@@ -49,7 +49,8 @@ public:
     const std::string& LoadError() const { return loadError_; }
 
     // Starts loading ListFileName in the background; does nothing while a load runs. Returns
-    // whether a load was started (the window then switches its poll timer on).
+    // whether a load was started (the window then switches its poll timer on). A file that
+    // exists but cannot be read keeps its name, so the settings still name it at exit.
     bool StartLoad();
     // The poll timer's tick: true when the load has just completed and its lists were taken
     // over (the window then switches the timer off and refilters). A load that read no file
@@ -91,6 +92,7 @@ public:
     bool NeedsSaveOnClose() const { return !lines_.empty() && listFileName_.empty(); }
 
 private:
+    bool StartLoading();
     void TakeOver(CatalogueLoadResult result);
 
     std::filesystem::path listFileName_;

@@ -1,5 +1,6 @@
 #include "catalogue/IdSearch.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/Cp1251.h"
@@ -11,7 +12,6 @@ namespace {
 
 // Only the head of a page is looked at: the title is near its top.
 constexpr int32_t kPageHeadBytes = 1000;
-constexpr int kMissesPerFactor = 5;
 
 }  // namespace
 
@@ -46,8 +46,8 @@ void IdSearch::AdvanceId() {
     // IDs below 1 are skipped.
     do {
         const bool left = CandidatesLeft();
-        if (!left && (misses_ >= kMissesPerFactor * options_.MissFactor ||
-                      currentId_ == std::numeric_limits<int32_t>::max())) {
+        if (!left &&
+            (misses_ >= MissLimit() || currentId_ == std::numeric_limits<int32_t>::max())) {
             exhausted_ = true;
         } else if (!left) {
             ++currentId_;
@@ -112,6 +112,7 @@ void IdSearch::OnFetchDone() {
     fetcher_.reset();
     if (title) {
         found_.push_back(std::to_string(currentId_) + "=" + *title);
+        ++foundCount_;
         label_ = cp1251::ToUtf8(found_.back());
         misses_ = 0;
     } else if (!CandidatesLeft()) {
@@ -155,11 +156,32 @@ void IdSearch::Stop() {
 std::string IdSearch::StatusText() const {
     switch (status_) {
         case kStatusNormal:
-            return "Найдено новых игр: " + std::to_string(found_.size());
+            return "Найдено новых игр: " + std::to_string(foundCount_);
         case kStatusNotWebAddress:
             return "Адрес сайта не подходит: разрешены только адреса http и https";
         default:
             return "Невозможно установить соединение";
+    }
+}
+
+std::string IdSearch::ProgressText() const {
+    const std::string counts = std::to_string(foundCount_) +
+                               " · промахов подряд: " + std::to_string(misses_) + " из " +
+                               std::to_string(MissLimit());
+    if (stopEnabled_ && currentId_ > 0) {
+        return "Проверка ID " + std::to_string(currentId_) + " · найдено: " + counts;
+    }
+    return "Найдено: " + counts;
+}
+
+void IdSearch::DropFound(std::vector<size_t> indices) {
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    // From the back, so that the indices still to come keep their lines.
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+        if (*it < found_.size()) {
+            found_.erase(found_.begin() + static_cast<std::ptrdiff_t>(*it));
+        }
     }
 }
 

@@ -76,10 +76,24 @@ public:
     int Misses() const { return misses_; }
     bool Exhausted() const { return exhausted_; }
     bool Fetching() const { return fetcher_ != nullptr; }
+    // The lines to merge: those found, in the order found, less those dropped.
     const std::vector<std::string>& Found() const { return found_; }
+    // Every page that named a game, dropped lines included.
+    int FoundCount() const { return foundCount_; }
+    // The search ends after this many misses in a row, once the candidates are used up.
+    int MissLimit() const { return kMissesPerFactor * options_.MissFactor; }
+    // "Проверка ID 105 · найдено: 2 · промахов подряд: 3 из 5" while the search runs, without
+    // the ID once it has stopped (UTF-8).
+    std::string ProgressText() const;
     std::string PageAddress(int32_t id) const;
 
+    // The user does not want these lines of Found merged (indices into Found; those out of
+    // range are ignored). The search goes on as before.
+    void DropFound(std::vector<size_t> indices);
+
 private:
+    static constexpr int kMissesPerFactor = 5;
+
     bool CandidatesLeft() const;
     void AdvanceId();
     void StartTimer();
@@ -97,6 +111,7 @@ private:
     int status_ = kStatusNormal;
     std::string dots_;
     std::vector<std::string> found_;
+    int foundCount_ = 0;
     bool timerOn_ = false;
     uint64_t timerStarts_ = 0;
     std::string caption_ = "Поиск ID";

@@ -73,17 +73,24 @@ void ShortcutEntry::SetText(const std::string& newText) {
         return;
     }
     keyText_ = newText;
-    if (keyText_.empty() || !ownerList_) {
-        return;
+    while (ShortcutEntry* other = HolderOf(newText)) {
+        other->keyText_.clear();
+    }
+}
+
+ShortcutEntry* ShortcutEntry::HolderOf(const std::string& text) const {
+    if (text.empty() || !ownerList_) {
+        return nullptr;
     }
     const std::string formName = FormName();
     for (int i = 0; i < ownerList_->Count(); ++i) {
         ShortcutEntry* other = ownerList_->At(i);
         if (other != this && EqualNoCase(other->FormName(), formName) &&
-            EqualNoCase(other->keyText_, newText)) {
-            other->keyText_.clear();
+            EqualNoCase(other->keyText_, text)) {
+            return other;
         }
     }
+    return nullptr;
 }
 
 void ShortcutTable::Clear() {

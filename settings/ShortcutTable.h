@@ -33,6 +33,9 @@ public:
     // Assigns the key; within one window a key belongs to one action at most, so every other
     // entry of the owner's window that had it loses it.
     void SetText(const std::string& newText);
+    // The other entry of this entry's window that has the key text (the one SetText would take
+    // it from), or nullptr.
+    ShortcutEntry* HolderOf(const std::string& text) const;
 
 private:
     friend class ShortcutTable;

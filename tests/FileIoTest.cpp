@@ -52,12 +52,24 @@ TEST(FileIo, AFailedWriteLeavesNothingHalfWritten) {
     EXPECT_THROW(WriteFileAtomically(dir / "missing" / "a.jpg", Bytes("x")), Error);
 }
 
-TEST(FileIo, ReadingRefusesMissingAndOversizedFiles) {
+TEST(FileIo, ReadingRefusesMissingAndOversizedFilesNamingTheLimit) {
     test::TempDir dir;
     EXPECT_THROW(ReadFileBytes(dir / "missing", 10), Error);
-    std::ofstream(dir / "big") << "0123456789A";
-    EXPECT_THROW(ReadFileBytes(dir / "big", 10), Error);
-    EXPECT_EQ(ReadFileBytes(dir / "big", 11).size(), 11u);
+    const std::pair<uint64_t, std::string> limits[] = {
+        {10, "10 байт"}, {1500, "1500 байт"}, {2048, "2 КБ"}, {1 << 20, "1 МБ"}};
+    for (const auto& [limit, said] : limits) {
+        SCOPED_TRACE(said);
+        std::ofstream(dir / "big") << std::string(limit + 1, 'x');
+        try {
+            ReadFileBytes(dir / "big", limit);
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("слишком велик: больше предела в " + said),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(ReadFileBytes(dir / "big", limit + 1).size(), limit + 1);
+    }
 }
 
 // A folder used to be reported as too large, and a FIFO made the read wait for a writer.

@@ -175,6 +175,21 @@ TEST_F(Catalogue, UnreadableFileKeepsThePreviousCatalogue) {
     EXPECT_EQ(std::filesystem::file_size(dir / "ID.txt"), W("1=Один\r\n2=Два\r\n").size());
 }
 
+// The settings keep naming a file that is there but too large: only a file that went away is
+// forgotten.
+TEST_F(Catalogue, AnOversizedFileIsRefusedNamingTheLimitAndKeepsItsName) {
+    const auto big = dir / "ID.txt";
+    WriteText(big, "1=One\r\n");
+    std::filesystem::resize_file(big, kMaxCatalogueBytes + 1);  // sparse: takes no space
+    Load(catalogue, big);
+    EXPECT_NE(catalogue.LoadError().find("больше предела в 64 МБ"), std::string::npos)
+        << catalogue.LoadError();
+    EXPECT_TRUE(catalogue.Lines().empty());
+    EXPECT_EQ(catalogue.ListFileName(), big);
+    catalogue.ForgetMissingListFile();
+    EXPECT_EQ(catalogue.ListFileName(), big);
+}
+
 TEST_F(Catalogue, FilterShowsMatchingLinesBelowTheUnknownRow) {
     LoadLines({"7=Шахматы", "57=Doom", "157=шашки", "570=Пасьянс", "1057=Ш=2"});
     const struct {

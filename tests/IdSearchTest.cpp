@@ -5,6 +5,7 @@
 
 #include "base/Cp1251.h"
 #include "base/Error.h"
+#include "catalogue/CatalogueSite.h"
 #include "catalogue/GamePageTitle.h"
 #include "catalogue/IdSearch.h"
 #include "catalogue/IdSearchRunner.h"
@@ -122,6 +123,39 @@ TEST_F(Search, MissFactorLengthensTheRunOfMisses) {
     }
 }
 
+// The progress row as the window shows it after each step, and lines dropped while the search
+// runs: they are not merged, and the search and its counts go on as before.
+TEST_F(Search, ProgressNamesTheIdTheFindsAndTheMissesAgainstTheLimitAndDroppedLinesStayOut) {
+    for (int id = 1; id <= 3; ++id) {
+        server.Serve("/games/" + std::to_string(id), {200, GamePage("Игра " + std::to_string(id))});
+    }
+    Make(server.Url("/games/")).Candidates = {1};
+    std::vector<std::string> progress;
+    RunIdSearch(*search, queue, nullptr, [&](const IdSearch& s) {
+        if (progress.empty() || progress.back() != s.ProgressText()) {
+            progress.push_back(s.ProgressText());
+        }
+        if (s.Found().size() == 2 && s.FoundCount() == 2) {
+            search->DropFound({0, 7, 0});
+        }
+    });
+    std::vector<std::string> expected;
+    const auto row = [](int id, int found, int misses) {
+        return "Проверка ID " + std::to_string(id) + " · найдено: " + std::to_string(found) +
+               " · промахов подряд: " + std::to_string(misses) + " из 5";
+    };
+    for (int id = 1; id <= 4; ++id) {
+        expected.push_back(row(id, id - 1, 0));
+    }
+    for (int misses = 1; misses <= 4; ++misses) {
+        expected.push_back(row(4 + misses, 3, misses));
+    }
+    expected.push_back("Найдено: 3 · промахов подряд: 5 из 5");
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(FoundUtf8(), (std::vector<std::string>{"2=Игра 2", "3=Игра 3"}));
+    EXPECT_EQ(search->Label(), "Найдено новых игр: 3");
+}
+
 TEST_F(Search, ConnectionFailureStopsAndKeepsWhatWasFound) {
     server.Serve("/games/1", {200, GamePage("Есть")});
     server.Serve("/games/2", {200, "", "", true});  // stalls
@@ -140,8 +174,7 @@ TEST_F(Search, ConnectionFailureStopsAndKeepsWhatWasFound) {
 TEST_F(Search, ErrorAnswersAndRedirectsToAnotherHostAreMisses) {
     test::LoopbackHttpServer elsewhere;
     elsewhere.Serve("/games/2", {200, GamePage("Чужая")});
-    std::string otherHost = elsewhere.Url("/games/2");
-    otherHost.replace(otherHost.find("127.0.0.1"), 9, "localhost");
+    const std::string otherHost = elsewhere.UrlAsLocalhost("/games/2");
     server.Serve("/games/1", {500, GamePage("Ошибка")});
     server.Serve("/games/2", {302, GamePage("Переезд"), otherHost});
     server.Serve("/games/3", {302, "", "/pages/3"});
@@ -186,6 +219,31 @@ TEST_F(Search, EmptyOrInvalidBaseAddressStopsAtOnce) {
         EXPECT_FALSE(search->Fetching());
     }
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// What the properties dialog accepts as the site: exactly what the search would fetch from.
+TEST(CatalogueSite, OnlyHttpAndHttpsAddressesWithAHostAreAccepted) {
+    const struct {
+        std::string base;
+        bool accepted;
+    } cases[] = {
+        {kDefaultCatalogueBaseUrl, true},
+        {"http://127.0.0.1:8080/games/", true},
+        {"HTTPS://Catalogue.example/game?id=", true},
+        {"", false},
+        {"games/", false},
+        {"ftp://catalogue.example/games/", false},
+        {"file:///tmp/games/", false},
+        {"https://exa mple/games/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        const std::string problem = CatalogueSiteProblem(c.base);
+        EXPECT_EQ(problem.empty(), c.accepted) << problem;
+        if (!c.accepted && !c.base.empty()) {
+            EXPECT_NE(problem.find("http:// или https://"), std::string::npos) << problem;
+        }
+    }
 }
 
 TEST_F(Search, EscapeStopsARunningFetchThenCloses) {

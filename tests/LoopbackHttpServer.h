@@ -66,6 +66,10 @@ public:
     std::string Url(const std::string& path = "") const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // The same server under another host name, for redirects that leave the site's host.
+    std::string UrlAsLocalhost(const std::string& path = "") const {
+        return "http://localhost:" + std::to_string(port_) + path;
+    }
     // Paths requested so far, in order of arrival.
     std::vector<std::string> Requests() const {
         const std::lock_guard lock(mutex_);

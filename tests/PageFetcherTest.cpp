@@ -123,8 +123,7 @@ TEST_F(Fetch, RedirectsAreFollowedOnlyOnTheSameHost) {
     // answer is the outcome, without its page.
     test::LoopbackHttpServer elsewhere;
     elsewhere.Serve("/target", {200, "there"});
-    std::string otherHost = elsewhere.Url("/target");
-    otherHost.replace(otherHost.find("127.0.0.1"), 9, "localhost");
+    const std::string otherHost = elsewhere.UrlAsLocalhost("/target");
     const test::TempDir dir;
     server.Serve("/to-host", {301, "moved away", otherHost});
     server.Serve("/to-file", {302, "moved away", "file://" + (dir / "secret").string()});

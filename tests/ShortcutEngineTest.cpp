@@ -102,6 +102,11 @@ TEST(ShortcutTable, AKeyBelongsToOneActionPerWindow) {
     Windows windows;
     ShortcutTable engine;
     windows.Capture(engine);
+    ShortcutEntry* const open = engine.Find("FormMain", "ActionOpenPicture");
+    // The entry a key would be taken from, named before it is.
+    EXPECT_EQ(engine.Find("FormMain", "ActionSaveCard")->HolderOf("ctrl+o"), open);
+    EXPECT_EQ(open->HolderOf("Ctrl+O"), nullptr) << "its own key is taken from no one";
+    EXPECT_EQ(engine.Find("FormMain", "ActionSaveCard")->HolderOf(""), nullptr);
     engine.SetShortcut("FormMain", "ActionSaveCard", "Ctrl+O");
     EXPECT_EQ(engine.Find("FormMain", "ActionOpenPicture")->KeyText(), "");
     EXPECT_EQ(engine.Find("FormMain", "ActionOpenPicture")->DisplayText(), "Нет");

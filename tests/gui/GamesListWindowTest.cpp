@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -237,6 +239,41 @@ TEST_F(GamesListTest, CopyOpenAndSaveAsFromThePopupMenu) {
     EXPECT_EQ(test::ReadCatalogueUtf8(copy), std::vector<std::string>{"7=Семь"});
     EXPECT_EQ(window.Catalogue().ListFileName(), copy);
     EXPECT_EQ(prompts.asked, QStringList({"open", "open", "save", "save"}));
+}
+
+// A new user's empty list says how to fill it; the open dialog offers any text file, not only
+// one named ID.txt.
+TEST_F(GamesListTest, AnEmptyListSaysWhatToDoFirstAndOpensATextFileOfAnyName) {
+    window.StartLoad();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Catalogue().Loaded(); }));
+    Show();
+    ASSERT_TRUE(window.EmptyHint()->isVisible());
+    for (const QString& named : {QStringLiteral("«Открыть файл со списком игр»"),
+                                 QStringLiteral("«Обновить»"), QStringLiteral("«Параметры»")}) {
+        EXPECT_TRUE(window.EmptyHint()->text().contains(named)) << named.toStdString();
+    }
+
+    const auto games = test::WriteCatalogue(dir / "игры 2024.txt", {"5=Пятая"});
+    GamesListPrompts dialogs = prompts.Prompts();
+    dialogs.choose = GamesListPrompts::Dialogs().choose;
+    window.SetPrompts(dialogs);
+    QStringList filters;
+    test::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->selectNameFilter(filters.value(1));
+        dialog->selectFile(QString::fromStdString(games.string()));
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
+    });
+    window.OpenCatalogueFile();
+    EXPECT_EQ(filters, QStringList({QStringLiteral("Список игр (ID.txt)"),
+                                    QStringLiteral("Текстовые файлы (*.txt)"),
+                                    QStringLiteral("Все файлы (*)")}));
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Catalogue().Loaded(); }));
+    EXPECT_EQ(window.Catalogue().ListFileName(), games);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Список игр (1/1)"));
+    EXPECT_FALSE(window.EmptyHint()->isVisible());
 }
 
 TEST_F(GamesListTest, ACatalogueWhoseFileWentAwayIsOfferedForSavingAtClose) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -48,11 +49,13 @@ TEST(IdSearchWindow, FindsTitlesCountsMissesAndStopsByItselfThenEscCloses) {
     server.Serve("/games/9", {200, GamePage("Девятая")});
     IdSearchWindow window(nullptr, Quick(server.Url("/games/")), {4, 5, 9});
     QStringList captions;
+    QStringList progress;
     RunModal(window, [&](IdSearchWindow& w) {
         EXPECT_TRUE(w.StopButton()->isEnabled());
         EXPECT_FALSE(w.CloseButton()->isEnabled());
         ASSERT_TRUE(test::WaitUntil([&] {
             captions << w.windowTitle();
+            progress << w.Progress()->text();
             return w.CloseButton()->isEnabled();
         }));
         EXPECT_FALSE(w.StopButton()->isEnabled());
@@ -71,6 +74,10 @@ TEST(IdSearchWindow, FindsTitlesCountsMissesAndStopsByItselfThenEscCloses) {
     EXPECT_EQ(server.Requests(), expected);
     EXPECT_TRUE(captions.contains(QStringLiteral("Поиск ID ...")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Поиск ID ")));
+    EXPECT_TRUE(
+        progress.contains(QStringLiteral("Проверка ID 12 · найдено: 2 · промахов подряд: 2 из 5")))
+        << progress.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window.Progress()->text(), QStringLiteral("Найдено: 2 · промахов подряд: 5 из 5"));
 }
 
 TEST(IdSearchWindow, StopAndEscEndARunningSearchAndTheFirstEscDoesNotClose) {
@@ -126,8 +133,9 @@ protected:
         list.show();
     }
     // Presses the refresh button (or the command given) and closes the search window once it
-    // has stopped.
-    QString Refresh(QAction* command = nullptr) {
+    // has stopped, after the stopped window was given to the test.
+    QString Refresh(QAction* command = nullptr,
+                    const std::function<void(IdSearchWindow&)>& stopped = nullptr) {
         QString label;
         test::OnNextModal([&](QWidget* modal) {
             auto* search = qobject_cast<IdSearchWindow*>(modal);
@@ -135,6 +143,9 @@ protected:
             EXPECT_EQ(search->Search().TimerInterval(), 200) << "Ctrl held: the fast search";
             ASSERT_TRUE(test::WaitUntil([&] { return search->CloseButton()->isEnabled(); }));
             label = Label(*search);
+            if (stopped) {
+                stopped(*search);
+            }
             QTest::mouseClick(search->CloseButton(), Qt::LeftButton);
         });
         (command != nullptr ? command : list.RefreshAction())->trigger();
@@ -163,6 +174,62 @@ TEST_F(GamesListSearch, FoundLinesAreMergedSavedAndShown) {
     EXPECT_EQ(list.SelectedRow(), 0);
     EXPECT_EQ(list.Catalogue().GameNameById("10", true), cp1251::FromUtf8("Десятая  "));
     EXPECT_EQ(changes, 1);
+}
+
+// What the search found is listed; the lines the user drops are not merged.
+TEST_F(GamesListSearch, TheFoundLinesAreListedAndTheDroppedOnesAreNotMerged) {
+    test::LoopbackHttpServer server;
+    for (const auto& [id, title] :
+         {std::pair{8, "Восьмая"}, {10, "Десятая"}, {11, "Одиннадцатая"}}) {
+        server.Serve("/games/" + std::to_string(id), {200, GamePage(title)});
+    }
+    Load({"9=Девятая", "7=Седьмая"}, server.Url("/games/"));
+    QStringList progress;
+    EXPECT_EQ(Refresh(nullptr,
+                      [&](IdSearchWindow& search) {
+                          QListWidget* found = search.FoundList();
+                          ASSERT_EQ(found->count(), 3);
+                          EXPECT_EQ(found->item(1)->text(), QStringLiteral("10=Десятая"));
+                          EXPECT_FALSE(search.DropButton()->isEnabled());
+                          found->item(1)->setSelected(true);
+                          ASSERT_TRUE(search.DropButton()->isEnabled());
+                          QTest::mouseClick(search.DropButton(), Qt::LeftButton);
+                          EXPECT_EQ(found->count(), 2);
+                          EXPECT_FALSE(search.DropButton()->isEnabled());
+                          progress << search.Progress()->text();
+                      }),
+              QStringLiteral("Найдено новых игр: 3"));
+    EXPECT_EQ(progress, QStringList{QStringLiteral("Найдено: 3 · промахов подряд: 5 из 5")});
+    EXPECT_EQ(test::ReadCatalogueUtf8(catalogue),
+              (std::vector<std::string>{"7=Седьмая", "8=Восьмая", "9=Девятая", "11=Одиннадцатая"}));
+}
+
+// Error pages, pages that are not there and redirects to another host name no game, however
+// they are titled: a site that answers only those adds nothing.
+TEST_F(GamesListSearch, ASiteAnsweringErrorsAndRedirectsElsewhereAddsNothing) {
+    test::LoopbackHttpServer server;
+    test::LoopbackHttpServer elsewhere;
+    elsewhere.Serve("/games/10", {200, GamePage("Чужая")});
+    const std::string otherHost = elsewhere.UrlAsLocalhost("/games/10");
+    server.Serve("/games/8", {500, GamePage("Ошибка")});
+    server.Serve("/games/10", {302, GamePage("Переезд"), otherHost});
+    for (int id = 11; id <= 20; ++id) {
+        server.Serve("/games/" + std::to_string(id), {404, GamePage("Нет такой")});
+    }
+    Load({"9=Девятая", "7=Седьмая"}, server.Url("/games/"));
+    const auto before = test::ReadCatalogueUtf8(catalogue);
+    QObject::connect(&list, &GamesListWindow::CatalogueChanged, [&] { ++changes; });
+    int listed = -1;
+    EXPECT_EQ(
+        Refresh(nullptr, [&](IdSearchWindow& search) { listed = search.FoundList()->count(); }),
+        QStringLiteral("Найдено новых игр: 0"));
+    EXPECT_EQ(listed, 0);
+    // 8, then 10 (the last candidate, the first miss) and 11 to 14.
+    EXPECT_EQ(server.Requests().size(), 6u);
+    EXPECT_TRUE(elsewhere.Requests().empty());
+    EXPECT_EQ(test::ReadCatalogueUtf8(catalogue), before);
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Список игр (2/2)"));
+    EXPECT_EQ(changes, 0);
 }
 
 // The list's popup menu offers the same search as the button.

@@ -7,14 +7,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
 
 #include "app/CardWidget.h"
+#include "app/GalleryWindow.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
@@ -90,6 +94,76 @@ TEST_F(MainWindowTest, TheSmallPictureHintWrapsInsteadOfBeingCut) {
                                                               Qt::TextWordWrap, hint->text());
         EXPECT_LE(needed.width(), room.width());
         EXPECT_LE(needed.height(), room.height());
+    }
+}
+
+// The empty window names the first steps with their keys, whole; a picture takes its place.
+TEST_F(MainWindowTest, TheEmptyWindowSaysHowToStartUntilAPictureComes) {
+    Show();
+    const QLabel* hint = form.StartHint();
+    ASSERT_TRUE(hint->isVisible());
+    for (const QString& part : {QStringLiteral("«Файл» → «Открыть изображение» (Ctrl+O)"),
+                                QStringLiteral("«Правка» → «Вставить изображение» (Shift+Ctrl+V)"),
+                                QStringLiteral("перетащите файл")}) {
+        EXPECT_TRUE(hint->text().contains(part)) << part.toStdString();
+    }
+    const QRect room = hint->contentsRect();
+    const QRect needed = hint->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                          Qt::TextWordWrap, hint->text());
+    EXPECT_LE(needed.height(), room.height());
+    EXPECT_TRUE(form.ImageBackground()->geometry().contains(
+        hint->geometry().translated(form.ImageBackground()->pos())));
+    Open(100, 100);
+    EXPECT_FALSE(hint->isVisible());
+}
+
+// Records the items a menu draws, as the user reads them.
+class DrawnMenuItems : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem) {
+            texts << static_cast<const QStyleOptionMenuItem*>(option)->text;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QStringList texts;
+};
+
+// Each key in the menus is written as the settings file and the properties dialog write it.
+TEST_F(MainWindowTest, MenusWriteKeysAsTheSettingsDo) {
+    Show();
+    const struct {
+        QMenuBar* bar;
+        QString menu;
+        QString item;
+    } cases[] = {
+        {form.menuBar(), QStringLiteral("Файл"),
+         QStringLiteral("Сохранить только рисунок\tShift+Ctrl+S")},
+        {form.menuBar(), QStringLiteral("Правка"), QStringLiteral("Назад\tCtrl+Z")},
+        {form.GalleryForm().menuBar(), QStringLiteral("Файл"),
+         QStringLiteral("Сохранить как...\tShift+Ctrl+S")},
+        {form.GalleryForm().menuBar(), QStringLiteral("Правка"),
+         QStringLiteral("Вставить оформление\tShift+Ctrl+V")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        QMenu* menu = nullptr;
+        for (QAction* action : c.bar->actions()) {
+            if (action->text() == c.menu) {
+                menu = action->menu();
+            }
+        }
+        ASSERT_NE(menu, nullptr);
+        DrawnMenuItems drawn;
+        menu->setStyle(&drawn);
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->repaint();
+        menu->close();
+        menu->setStyle(nullptr);
+        EXPECT_TRUE(drawn.texts.contains(c.item))
+            << drawn.texts.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/HotKeyEdit.h"
 #include "app/PropertiesDialog.h"
 #include "app/ShortcutListPage.h"
+#include "catalogue/CatalogueSite.h"
 #include "settings/DesignedActions.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -35,9 +39,7 @@ protected:
             ++resetQuestions;
             return resetAnswer;
         };
-        prompts.showError = [](QWidget*, const QString& text) {
-            ADD_FAILURE() << text.toStdString();
-        };
+        prompts.showError = [this](QWidget*, const QString& text) { errors << text; };
         return std::make_unique<PropertiesDialog>(nullptr, options, keys, defaults, prompts);
     }
 
@@ -61,6 +63,11 @@ protected:
     static void Press(ShortcutListPage& page, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(page.NewKey(), key, modifiers);
     }
+    static void ShowActive(QDialog& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
+    }
     static void Click(ShortcutListPage& page, const char* button) {
         page.findChild<QPushButton*>(QString::fromLatin1(button))->click();
     }
@@ -71,6 +78,7 @@ protected:
     ShortcutTable keys;
     bool resetAnswer = true;
     int resetQuestions = 0;
+    QStringList errors;
 };
 
 TEST_F(PropertiesDialogTest, AssigningTakesTheKeyFromTheOtherActionOfThatWindowOnly) {
@@ -92,11 +100,20 @@ TEST_F(PropertiesDialogTest, AssigningTakesTheKeyFromTheOtherActionOfThatWindowO
         ShortcutListPage& page = Page(*dialog, c.window);
         ASSERT_EQ(KeyColumn(page, c.holder), QStringLiteral("Ctrl+O"));
         Select(page, c.target);
+        Press(page, Qt::Key_F11, Qt::ControlModifier);
+        EXPECT_EQ(page.KeyNote()->text(), QString()) << "a free key";
         Press(page, Qt::Key_O, Qt::ControlModifier);
         EXPECT_EQ(page.NewKey()->text(), QStringLiteral("Ctrl+O"));
+        EXPECT_EQ(page.KeyNote()->text(),
+                  QStringLiteral("Ctrl+O уже назначена команде «%1»; «Назначить» снимет её с той "
+                                 "команды.")
+                      .arg(c.holder));
         Click(page, "BitBtnAssignKey");
         EXPECT_EQ(KeyColumn(page, c.target), QStringLiteral("Ctrl+O"));
         EXPECT_EQ(KeyColumn(page, c.holder), QString()) << "emptied at once";
+        EXPECT_EQ(
+            page.KeyNote()->text(),
+            QStringLiteral("Ctrl+O снята с команды «%1»: теперь у неё нет клавиш.").arg(c.holder));
         EXPECT_EQ(page.CurrentKey()->text(), QStringLiteral("Ctrl+O"));
         EXPECT_TRUE(page.NewKey()->text().isEmpty());
 
@@ -207,20 +224,69 @@ TEST_F(PropertiesDialogTest, TheKeyBoxNamesCombinationsAsTheSettingsFileStoresTh
     EXPECT_TRUE(box->text().isEmpty());
 }
 
-TEST_F(PropertiesDialogTest, EnterPressesOkAndEscapeCancelsEvenFromTheKeyBox) {
+TEST_F(PropertiesDialogTest, EnterPressesOkAndEscapeCancelsButInTheKeyBoxOnlyLeavesIt) {
     for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted},
                                       std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
         auto dialog = Open();
         dialog->show();
         QPushButton* assign = dialog->findChild<QPushButton*>(QStringLiteral("BitBtnAssignKey"));
-        for (QWidget* focus : {static_cast<QWidget*>(dialog->ShortcutPage().NewKey()),
-                               static_cast<QWidget*>(assign)}) {
+        HotKeyEdit* box = dialog->ShortcutPage().NewKey();
+        for (QWidget* focus : {static_cast<QWidget*>(box), static_cast<QWidget*>(assign)}) {
             dialog->setResult(-1);
             dialog->show();
             QTest::keyClick(focus, key);
-            EXPECT_EQ(dialog->result(), result) << focus->objectName().toStdString();
+            const bool leavesTheBox = focus == box && key == Qt::Key_Escape;
+            EXPECT_EQ(dialog->result(), leavesTheBox ? -1 : result)
+                << focus->objectName().toStdString();
         }
     }
+    // Esc drops the combination being pressed and hands the focus to the list; the next Esc
+    // is the dialog's.
+    auto dialog = Open();
+    ShowActive(*dialog);
+    ShortcutListPage& page = dialog->ShortcutPage();
+    dialog->findChild<QTabWidget*>()->setCurrentWidget(&page);
+    page.NewKey()->setFocus();
+    Press(page, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(page.NewKey()->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), page.List());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+// The site the ID search asks is set here; OK refuses an address the search could not use
+// and keeps the dialog open on that field, with everything else as it was set.
+TEST_F(PropertiesDialogTest, TheCatalogueSiteIsShownAndOnlyAWebAddressIsTaken) {
+    auto dialog = Open();
+    ShowActive(*dialog);
+    auto* site = dialog->findChild<QLineEdit*>(QStringLiteral("EditCatalogueSite"));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->text(), QString::fromLatin1(kDefaultCatalogueBaseUrl));
+    EXPECT_TRUE(site->toolTip().contains(QStringLiteral("«Обновить»")));
+    dialog->findChild<QSpinBox*>(QStringLiteral("SpinEditSnapZone"))->setValue(5);
+    dialog->findChild<QTabWidget*>()->setCurrentIndex(2);
+    for (const QString& bad : {QStringLiteral("ftp://catalogue.example/games/"),
+                               QStringLiteral("catalogue/games/"), QStringLiteral("  ")}) {
+        SCOPED_TRACE(bad.toStdString());
+        errors.clear();
+        site->setText(bad);
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Адрес сайта каталога игр")));
+        EXPECT_EQ(dialog->findChild<QTabWidget*>()->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), site);
+    }
+    errors.clear();
+    site->setText(QStringLiteral(" https://catalogue.example/games/ "));
+    dialog->accept();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Values().catalogueSite, "https://catalogue.example/games/");
+    EXPECT_EQ(dialog->Values().snapZone, 5);
 }
 
 TEST_F(PropertiesDialogTest, ShorteningIsOfferedOnlyWhileTheGameNameIsShown) {

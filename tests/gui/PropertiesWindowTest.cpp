@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "app/CardWidget.h"
 #include "app/GalleryPlaceImage.h"
 #include "app/GalleryWindow.h"
+#include "app/GamesListWindow.h"
 #include "app/HotKeyEdit.h"
 #include "app/MainWindow.h"
 #include "app/PropertiesDialog.h"
@@ -305,6 +307,10 @@ TEST_F(PropertiesWindow, OptionsReachBothWindowsAtOnceAndTheSettingsFileAtExit) 
         for (const char* hint : {"CBCardHintNumber", "CBCardHintGameName"}) {
             Control<QCheckBox>(d, hint).click();  // all four off
         }
+        EXPECT_EQ(Control<QLineEdit>(d, "EditCatalogueSite").text(),
+                  QString::fromLatin1(kDefaultCatalogueBaseUrl));
+        Control<QLineEdit>(d, "EditCatalogueSite")
+            .setText(QStringLiteral("https://catalogue.example/g/"));
     });
     EXPECT_EQ(form->Card().Composer().TemplateIndex(), 1);
     EXPECT_FALSE(form->Quick().Settings().PerCent);
@@ -319,6 +325,9 @@ TEST_F(PropertiesWindow, OptionsReachBothWindowsAtOnceAndTheSettingsFileAtExit) 
     EXPECT_TRUE(form->GalleryModal());
     EXPECT_TRUE(gallery.ScrollByRow());
     EXPECT_TRUE(gallery.PlaceImage(0)->toolTip().isEmpty()) << "hints rebuilt with none shown";
+    EXPECT_EQ(form->GamesList().SiteAddress(), "https://catalogue.example/g/");
+    EXPECT_EQ(form->GamesList().RefreshAction()->toolTip(),
+              QStringLiteral("Обновить: найти новые игры на сайте https://catalogue.example/g/"));
 
     gallery.hide();
     form->close();
@@ -332,6 +341,7 @@ TEST_F(PropertiesWindow, OptionsReachBothWindowsAtOnceAndTheSettingsFileAtExit) 
     EXPECT_EQ(s::Read(ini, s::Gallery::SpacingH), 32);
     EXPECT_TRUE(s::Read(ini, s::Gallery::Modal));
     EXPECT_FALSE(s::Read(ini, s::GalleryHint::GameName));
+    EXPECT_EQ(s::Read(ini, s::Catalogue::BaseUrl), "https://catalogue.example/g/");
 }
 
 }  // namespace

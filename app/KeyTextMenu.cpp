@@ -1,0 +1,36 @@
+#include "app/KeyTextMenu.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStyleOptionMenuItem>
+
+#include "settings/ShortcutText.h"
+
+namespace kw {
+
+QString StoredKeyText(const QAction& action) {
+    return QString::fromStdString(ShortcutToText(
+        TextToShortcut(action.shortcut().toString(QKeySequence::PortableText).toStdString())));
+}
+
+KeyTextMenu* KeyTextMenu::AddTo(QMenuBar& bar, const QString& title) {
+    auto* menu = new KeyTextMenu(title, &bar);
+    bar.addMenu(menu);
+    return menu;
+}
+
+// The toolkit puts the key after a tab in the item's text; a key the engine cannot name
+// keeps the toolkit's text.
+void KeyTextMenu::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenu::initStyleOption(option, action);
+    const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
+    if (tab < 0 || action == nullptr) {
+        return;
+    }
+    const QString stored = StoredKeyText(*action);
+    if (!stored.isEmpty()) {
+        option->text = option->text.left(tab + 1) + stored;
+    }
+}
+
+}  // namespace kw
