@@ -3,8 +3,10 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/DialogButtonRow.h"
@@ -45,21 +47,27 @@ GalleryDescriptionDialog::GalleryDescriptionDialog(QWidget* parent, const std::s
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setPlainText(MemoText(description));
 
-    QDialogButtonBox* buttons = NewDialogButtonRow(this);
-    QPushButton* open =
-        buttons->addButton(QStringLiteral("Загрузить"), QDialogButtonBox::ActionRole);
+    // The file buttons stand apart on the left; Готово and Отмена sit where every other
+    // dialog has them.
+    auto* open = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                                 QStringLiteral("Загрузить"), this);
     open->setObjectName(QStringLiteral("BitBtnOpen"));
     open->setAutoDefault(false);
     connect(open, &QPushButton::clicked, this, &GalleryDescriptionDialog::LoadFile);
-    QPushButton* save =
-        buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::ActionRole);
+    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                 QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("BitBtnSave"));
     save->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &GalleryDescriptionDialog::SaveFile);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(open);
+    foot->addWidget(save);
+    foot->addStretch(1);
+    foot->addWidget(NewDialogButtonRow(this));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(memo_, 1);
-    layout->addWidget(buttons);
+    layout->addLayout(foot);
 }
 
 std::string GalleryDescriptionDialog::Description() const {

@@ -30,29 +30,6 @@
 namespace kw {
 namespace {
 
-struct ActionIcon {
-    const char* action;
-    const char* theme;
-    QStyle::StandardPixmap fallback;
-};
-
-// Icons from the desktop's theme where it has them, else the style's own.
-constexpr ActionIcon kIcons[] = {
-    {"ActionNew", "document-new", QStyle::SP_FileIcon},
-    {"ActionOpen", "document-open", QStyle::SP_DialogOpenButton},
-    {"ActionSave", "document-save", QStyle::SP_DialogSaveButton},
-    {"ActionSaveAs", "document-save-as", QStyle::SP_DialogSaveButton},
-    {"ActionImportPictures", "document-import", QStyle::SP_DirOpenIcon},
-    {"ActionPastePicture", "edit-paste", QStyle::SP_ArrowDown},
-    {"ActionClose", "window-close", QStyle::SP_DialogCloseButton},
-    {"ActionCardsCompress", "format-justify-left", QStyle::SP_ArrowLeft},
-    {"ActionCardsShuffle", "media-playlist-shuffle", QStyle::SP_BrowserReload},
-    {"ActionHelp", "help-contents", QStyle::SP_DialogHelpButton},
-    {"ActionCopyCard", "edit-copy", QStyle::SP_FileLinkIcon},
-    {"ActionCopySource", "edit-copy", QStyle::SP_FileLinkIcon},
-    {"ActionDelete", "edit-delete", QStyle::SP_TrashIcon},
-};
-
 std::filesystem::path PathOf(const QString& fileName) {
     return std::filesystem::path(fileName.toStdString());
 }
@@ -116,14 +93,10 @@ void GalleryWindow::CreateActions() {
          {"ActionLightHeader", "ActionLightFrame", "ActionLightSetName", "ActionLightCardNumber"}) {
         Action(name)->setCheckable(true);
     }
-    for (const ActionIcon& icon : kIcons) {
-        Action(icon.action)
-            ->setIcon(QIcon::fromTheme(QString::fromLatin1(icon.theme),
-                                       style()->standardIcon(icon.fallback)));
-    }
     const QIcon lock(QPixmap::fromImage(SeeThroughMagenta(LoadTemplateBitmap("CARDLOCK"))));
     Action("ActionCardsLockAll")->setIcon(lock);
     Action("ActionCardsUnlockAll")->setIcon(QIcon(lock.pixmap(16, 16, QIcon::Disabled)));
+    Action("ActionLockImage")->setIcon(lock);
 }
 
 void GalleryWindow::CreateMenus() {

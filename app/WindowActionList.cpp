@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
+#include "app/ActionIcons.h"
 #include "app/WindowAction.h"
 
 namespace kw {
@@ -10,6 +11,7 @@ namespace kw {
 WindowActionList::WindowActionList(QWidget* window, const DesignedWindow& design) {
     for (const DesignedAction& designed : design.actions) {
         auto* action = new QAction(window);
+        action->setIcon(ActionIcon(designed.name, *window->style()));
         auto shortcut =
             std::make_unique<WindowAction>(action, designed, std::string(design.formName));
         byName_.emplace(std::string(designed.name), action);

@@ -214,15 +214,19 @@ TEST_F(ScreenFit, SavedPlacesOffEveryScreenComeBackToTheNearestPlace) {
     const auto saved = [this] {
         const IniDocument ini = IniFile(SettingsFile()).Load();
         return std::vector<int>{
-            keys::Read(ini, keys::Window::Left, -1), keys::Read(ini, keys::Window::Top, -1),
-            keys::Read(ini, keys::Gallery::Left, -1), keys::Read(ini, keys::Gallery::Top, -1)};
+            keys::Read(ini, keys::Window::Left, -1),  keys::Read(ini, keys::Window::Top, -1),
+            keys::Read(ini, keys::Gallery::Left, -1), keys::Read(ini, keys::Gallery::Top, -1),
+            keys::Read(ini, keys::Window::Width),     keys::Read(ini, keys::Window::Height),
+            keys::Read(ini, keys::Gallery::Width),    keys::Read(ini, keys::Gallery::Height)};
     };
-    const std::vector<int> shown{Frame(*form).left(), Frame(*form).top(), Frame(gallery).left(),
-                                 Frame(gallery).top()};
+    const std::vector<int> shown{Frame(*form).left(),  Frame(*form).top(), Frame(gallery).left(),
+                                 Frame(gallery).top(), form->width(),      form->height(),
+                                 gallery.width(),      gallery.height()};
     Close();
     const std::vector<int> first = saved();
     EXPECT_EQ(first, shown);
-    for (int restart = 0; restart < 3; ++restart) {
+    // Frame places and inner sizes kept apart: no caption's height gained or lost per start.
+    for (int restart = 0; restart < 8; ++restart) {
         Start();
         ExpectOnScreen(form->GalleryForm());
         Close();

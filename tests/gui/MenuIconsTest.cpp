@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/GalleryWindow.h"
+#include "app/MainWindow.h"
+#include "tests/gui/GuiTestSupport.h"
+
+namespace kw {
+namespace {
+
+// The commands of a menu and its submenus that show no icon; a check mark stands in for one.
+void CollectWithoutIcon(const QMenu& menu, QStringList& missing) {
+    for (const QAction* action : menu.actions()) {
+        if (action->menu() != nullptr) {
+            CollectWithoutIcon(*action->menu(), missing);
+        } else if (!action->isSeparator() && !action->isCheckable() && action->icon().isNull()) {
+            missing << menu.title() + QStringLiteral(" → ") + action->text();
+        }
+    }
+}
+
+QStringList WithoutIcon(const QWidget& window) {
+    QStringList missing;
+    for (const QMenu* menu : window.findChildren<QMenu*>()) {
+        if (menu->parentWidget() == &window || qobject_cast<QMenuBar*>(menu->parentWidget())) {
+            CollectWithoutIcon(*menu, missing);
+        }
+    }
+    return missing;
+}
+
+class MenuIconsTest : public test::GuiTest {};
+
+TEST_F(MenuIconsTest, EveryCommandInTheMenusOfBothWindowsShowsAnIcon) {
+    const auto form = std::make_unique<MainWindow>();
+    EXPECT_EQ(WithoutIcon(*form).join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(WithoutIcon(form->GalleryForm()).join(QStringLiteral("; ")).toStdString(), "");
+}
+
+}  // namespace
+}  // namespace kw
