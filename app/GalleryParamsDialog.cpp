@@ -193,7 +193,7 @@ void GalleryParamsDialog::SeedLockClicked() {
 
 void GalleryParamsDialog::SaveDefaults() {
     const QMessageBox::StandardButton answer =
-        ask_(this, {QMessageBox::NoIcon, QStringLiteral("Внимание"),
+        ask_(this, {QMessageBox::Question, QStringLiteral("Внимание"),
                     QStringLiteral("Использовать текущие настройки как настройки по умолчанию?\n"
                                    "Отмена - сброс настроек по умолчанию"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,

@@ -244,7 +244,7 @@ void GalleryWindow::ImportFiles(const QStringList& files) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QString text = QString::fromStdString(ImportSummaryText(summary));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    Ask(QMessageBox::NoIcon, QStringLiteral("Импорт"), text, QMessageBox::Ok);
+    Ask(QMessageBox::Information, QStringLiteral("Импорт"), text, QMessageBox::Ok);
 }
 
 // Galleries dropped on the window are opened; anything else is imported as pictures.

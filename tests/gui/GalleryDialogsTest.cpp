@@ -233,6 +233,7 @@ TEST_F(GalleryDialogsTest, DefaultsButtonWritesErasesOrKeepsAndNewGalleriesTakeT
         });
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(prompts.asked.back().caption, "Внимание");
+        EXPECT_EQ(prompts.asked.back().icon, QMessageBox::Question) << "a question shows its icon";
         EXPECT_EQ(prompts.asked.back().escape, QMessageBox::No);  // closing keeps the defaults
     };
     auto newGallery = [&]() -> const GalleryParams& {

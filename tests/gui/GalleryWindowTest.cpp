@@ -208,6 +208,40 @@ TEST_F(GalleryWindowTest, AltDragCopiesTheTextsOntoUsedCardsOnly) {
     EXPECT_EQ(ShadeAt(0), 1);
 }
 
+// The menu commands do what Alt+drag does, for desktops whose window manager takes Alt+drag.
+TEST_F(GalleryWindowTest, CopyAndPasteTheLookLikeAnAltDrag) {
+    Show();
+    Fill({0, 1, 2});
+    GalleryCardData& source = gallery.Model().Place(0).Data();
+    source.SetGameName("Ace");
+    source.SetFrameLight(true);
+    source.SetCardType(CardKind::Unique);
+    gallery.Model().Place(2).Data().SetLocked(true);
+    gallery.Refresh();
+    for (const char* name : {"ActionCopyLook", "ActionPasteLook"}) {
+        EXPECT_FALSE(gallery.Action(name)->isEnabled()) << name << ": no current card yet";
+    }
+
+    QTest::mousePress(Place(0), Qt::RightButton, {}, {5, 5});
+    EXPECT_TRUE(gallery.Action("ActionCopyLook")->isEnabled());
+    EXPECT_FALSE(gallery.Action("ActionPasteLook")->isEnabled()) << "nothing copied yet";
+    Trigger("ActionCopyLook");
+    source.SetGameName("Later");       // the copy is what the card looked like then
+    for (const int target : {1, 2}) {  // a locked card takes the look too, as with Alt+drag
+        QTest::mousePress(Place(target), Qt::RightButton, {}, {5, 5});
+        ASSERT_TRUE(gallery.Action("ActionPasteLook")->isEnabled());
+        Trigger("ActionPasteLook");
+        const GalleryPlace& card = gallery.Model().Place(target);
+        EXPECT_EQ(card.Data().GameName(), "Ace");
+        EXPECT_TRUE(card.Data().FrameLight());
+        EXPECT_EQ(card.Data().CardTypeByte(), 0) << "the type stays";
+        EXPECT_EQ(ShadeAt(target), target + 1) << "the picture stays";
+    }
+    EXPECT_TRUE(gallery.Changed());
+    QTest::mousePress(Place(7), Qt::RightButton, {}, {5, 5});
+    EXPECT_FALSE(gallery.Action("ActionPasteLook")->isEnabled()) << "a free place takes nothing";
+}
+
 TEST_F(GalleryWindowTest, TheBottomZoneScrollsWhileADragWaitsThere) {
     Show();
     Fill({0});
@@ -353,6 +387,7 @@ TEST_F(GalleryWindowTest, ImportCountsAddedWrongSizeErrorsAndNoPlace) {
     Trigger("ActionImportPictures");
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, QStringLiteral("Импорт"));
+    EXPECT_EQ(prompts.asked[0].icon, QMessageBox::Information);
     EXPECT_EQ(prompts.LastText(),
               QStringLiteral("Выбрано рисунков: 5\n--------------------------------\n"
                              "Добавлено: 2\nНеверный размер: 1\nОшибки: 1\nНет места: 1"));
