@@ -40,6 +40,9 @@ until [ -e "$work/ready" ]; do
 done
 
 export QT_QPA_PLATFORM=xcb
+# No session bus: the tests need none, and without an address libdbus would try to start one
+# for the display (and keep what the failed try allocated).
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 status=0
 "$@" || status=$?
 exit "$status"
