@@ -58,6 +58,11 @@ constexpr IconChoice kIcons[] = {
     {"ActionPasteLook", "edit-paste", QStyle::SP_ArrowDown},
     {"ActionSaveSource", "document-save-as", QStyle::SP_DialogSaveButton},
     {"ActionDelete", "edit-delete", QStyle::SP_TrashIcon},
+    {"ActionSelectAll", "edit-select-all", QStyle::SP_DialogApplyButton},
+    {"ActionFind", "edit-find", QStyle::SP_FileDialogContentsView},
+    {"ActionZoomIn", "zoom-in", QStyle::SP_ArrowUp},
+    {"ActionZoomOut", "zoom-out", QStyle::SP_ArrowDown},
+    {"ActionZoomReset", "zoom-original", QStyle::SP_BrowserReload},
 };
 
 }  // namespace

@@ -89,6 +89,11 @@ void GalleryWindow::CreateActions() {
     for (const char* name : {"ActionSaveAllCards", "ActionSaveCard"}) {
         Action(name)->setEnabled(false);
     }
+    // Until their work is there, these do nothing and so are not offered.
+    for (const char* name : {"ActionUndo", "ActionRedo", "ActionSelectAll", "ActionFind",
+                             "ActionZoomIn", "ActionZoomOut", "ActionZoomReset"}) {
+        Action(name)->setEnabled(false);
+    }
     for (const char* name :
          {"ActionLightHeader", "ActionLightFrame", "ActionLightSetName", "ActionLightCardNumber"}) {
         Action(name)->setCheckable(true);

@@ -49,7 +49,7 @@ constexpr std::array<DesignedAction, 40> kMainActions = {{
     {"ActionAbout", "Справка", "О программе...", 0, ""},
 }};
 
-constexpr std::array<DesignedAction, 29> kGalleryActions = {{
+constexpr std::array<DesignedAction, 36> kGalleryActions = {{
     {"ActionSetParams", "Настройка", "Параметры", 0, "F8"},
     {"ActionHelp", "Справка", "Содержание", 0, "F1"},
     {"ActionNew", "Файл", "Новая галерея", 0, "Ctrl+N"},
@@ -79,6 +79,15 @@ constexpr std::array<DesignedAction, 29> kGalleryActions = {{
     {"ActionLightCardNumber", "Popup", "Светлый номер", 0, ""},
     {"ActionLockImage", "Popup", "Заблокировать", 0, ""},
     {"ActionDelete", "Card", "Удалить", 0, ""},
+    // Added after the first release: after the others, so that older [Shortcuts] sections,
+    // which number their entries, still load as they were saved.
+    {"ActionUndo", "Правка", "Отменить", 0, "Ctrl+Z"},
+    {"ActionRedo", "Правка", "Повторить", 0, "Ctrl+Y"},
+    {"ActionSelectAll", "Правка", "Выделить все", 0, "Ctrl+A"},
+    {"ActionFind", "Правка", "Найти", 0, "Ctrl+F"},
+    {"ActionZoomIn", "Вид", "Крупнее", 0, "Ctrl+="},
+    {"ActionZoomOut", "Вид", "Мельче", 0, "Ctrl+-"},
+    {"ActionZoomReset", "Вид", "Обычный размер", 0, "Ctrl+0"},
 }};
 
 }  // namespace

@@ -78,21 +78,21 @@ TEST(ShortcutTable, CapturesTheDesignedKeysOfBothWindows) {
     Windows windows;
     ShortcutTable engine;
     windows.Capture(engine);
-    ASSERT_EQ(engine.Count(), 33);
+    ASSERT_EQ(engine.Count(), 40);
     EXPECT_EQ(engine.FormNames,
               (std::vector<std::string>{"FormMain=Главное окно", "FormGallery=Галерея"}));
     EXPECT_EQ(engine.Captions(), (std::vector<std::string>{"Главное окно", "Галерея"}));
     const ShortcutEntry* first = engine.At(0);
     EXPECT_EQ(first->BoundAction()->Name(), "ActionOpenPicture");
     EXPECT_EQ(first->KeyText(), "Ctrl+O");
-    const ShortcutEntry* last = engine.At(32);
+    const ShortcutEntry* last = engine.At(39);
     EXPECT_EQ(last->FormName(), "FormGallery");
-    EXPECT_EQ(last->BoundAction()->Name(), "ActionPasteLook");
-    EXPECT_EQ(last->KeyText(), "Shift+Ctrl+V");
+    EXPECT_EQ(last->BoundAction()->Name(), "ActionZoomReset");
+    EXPECT_EQ(last->KeyText(), "Ctrl+0");
     // Capturing again adds nothing; an action that has gained a key joins.
     windows.main.FindAction("ActionExit")->SetShortcut(scCtrl | 'Q');
     windows.Capture(engine);
-    EXPECT_EQ(engine.Count(), 34);
+    EXPECT_EQ(engine.Count(), 41);
     EXPECT_EQ(engine.FormNames.size(), 2u);
     EXPECT_EQ(engine.Find("formmain", "ACTIONEXIT")->KeyText(), "Ctrl+Q");
     EXPECT_EQ(engine.Find("FormGallery", "ActionExit"), nullptr);
@@ -116,7 +116,7 @@ TEST(ShortcutTable, AKeyBelongsToOneActionPerWindow) {
     EXPECT_EQ(engine.Find("FormMain", "ActionSaveCard")->KeyText(), "");
     engine.SetShortcut("FormMain", "NoSuchAction", "F1");
     engine.SetShortcut("FormNowhere", "ActionHelp", "F1");
-    EXPECT_EQ(engine.Count(), 33);
+    EXPECT_EQ(engine.Count(), 40);
 
     engine.ApplyTo(windows.main.Actions());
     EXPECT_EQ(windows.main.FindAction("ActionHelp")->Shortcut(), scCtrl | 'O');
@@ -133,9 +133,9 @@ TEST(ShortcutTable, ListRowsOfOneWindowSortedByText) {
     EXPECT_FALSE(engine.FillListView("Окно").has_value());
     const auto rows = engine.FillListView("ГАЛЕРЕЯ");
     ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->size(), 14u);
-    EXPECT_EQ(rows->front().text, "Действия - Заблокировать все");
-    EXPECT_EQ(rows->front().keyText, "Shift+Ctrl+L");
+    ASSERT_EQ(rows->size(), 21u);
+    EXPECT_EQ(rows->front().text, "Вид - Крупнее");
+    EXPECT_EQ(rows->front().keyText, "Ctrl+=");
     EXPECT_EQ(rows->back().text, "Файл - Сохранить как...");
     for (size_t i = 1; i < rows->size(); ++i) {
         EXPECT_LT((*rows)[i - 1].text,
@@ -153,17 +153,17 @@ TEST(ShortcutTable, AllEntriesSurviveASaveAndLoad) {
     test::TempDir dir;
     const auto ini = dir / "Kardwerk.ini";
     // A longer list saved before: its keys beyond the new Count stay in the file.
-    std::ofstream(ini) << "[Shortcuts]\nCount=40\nForm40=FormMain\nAction40=ActionHelp\n"
-                          "Shortcut40=F2\n[Jpeg]\nCompression=70\n";
+    std::ofstream(ini) << "[Shortcuts]\nCount=45\nForm45=FormMain\nAction45=ActionHelp\n"
+                          "Shortcut45=F2\n[Jpeg]\nCompression=70\n";
     Windows windows;
     ShortcutTable saved;
     windows.Capture(saved);
     saved.SetShortcut("FormMain", "ActionSaveCard", "Ctrl+O");
-    saved.SetShortcut("FormGallery", "ActionPasteLook", "F12");  // the last entry
+    saved.SetShortcut("FormGallery", "ActionZoomReset", "F12");  // the last entry
     saved.SetShortcut("FormGallery", "ActionHelp", "");
     saved.SaveToIni(ini);
-    EXPECT_EQ(IniFile(ini).ReadInteger("Shortcuts", "Count", 0), 33);
-    EXPECT_EQ(IniFile(ini).ReadString("Shortcuts", "Shortcut40", ""), "F2");
+    EXPECT_EQ(IniFile(ini).ReadInteger("Shortcuts", "Count", 0), 40);
+    EXPECT_EQ(IniFile(ini).ReadString("Shortcuts", "Shortcut45", ""), "F2");
     EXPECT_EQ(IniFile(ini).ReadInteger("Jpeg", "Compression", 0), 70);
 
     Windows restartedWindows;
@@ -171,8 +171,8 @@ TEST(ShortcutTable, AllEntriesSurviveASaveAndLoad) {
     restartedWindows.Capture(loaded);
     loaded.LoadFromIni(ini);
     EXPECT_EQ(restartedWindows.Keys(loaded), windows.Keys(saved));
-    EXPECT_EQ(loaded.At(32)->KeyText(), "F12");
-    EXPECT_EQ(loaded.Find("FormMain", "ActionHelp")->KeyText(), "F1");  // entry 40 not read
+    EXPECT_EQ(loaded.At(39)->KeyText(), "F12");
+    EXPECT_EQ(loaded.Find("FormMain", "ActionHelp")->KeyText(), "F1");  // entry 45 not read
 }
 
 TEST(ShortcutTable, LoadingAppliesTheEntriesInFileOrder) {
@@ -205,6 +205,36 @@ TEST(ShortcutTable, LoadingAppliesTheEntriesInFileOrder) {
     untouched.LoadFromIni(dir / "missing.ini");
     EXPECT_EQ(windows.Keys(untouched)[0], "Ctrl+O");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.ini"));
+}
+
+// A section saved before the gallery's later commands existed: its 33 entries keep their keys,
+// even one the later commands were designed with; those that were free keep the designed ones.
+TEST(ShortcutTable, AnOlderSectionLoadsAsItWasSaved) {
+    test::TempDir dir;
+    const auto ini = dir / "Kardwerk.ini";
+    {
+        Windows windows;
+        ShortcutTable older;
+        windows.Capture(older);
+        std::ofstream out(ini);
+        out << "[Shortcuts]\nCount=33\n";
+        for (int n = 1; n <= 33; ++n) {
+            const ShortcutEntry* entry = older.At(n - 1);
+            const bool shuffle = entry->BoundAction()->Name() == "ActionCardsShuffle";
+            out << "Form" << n << "=" << entry->FormName() << "\nAction" << n << "="
+                << entry->BoundAction()->Name() << "\nShortcut" << n << "="
+                << (shuffle ? "Ctrl+Z" : entry->KeyText()) << "\n";
+        }
+    }
+    Windows windows;
+    ShortcutTable engine;
+    windows.Capture(engine);
+    engine.LoadFromIni(ini);
+    EXPECT_EQ(engine.Find("FormGallery", "ActionCardsShuffle")->KeyText(), "Ctrl+Z");
+    EXPECT_EQ(engine.Find("FormGallery", "ActionUndo")->KeyText(), "");
+    EXPECT_EQ(engine.Find("FormGallery", "ActionRedo")->KeyText(), "Ctrl+Y");
+    EXPECT_EQ(engine.Find("FormMain", "ActionUndo")->KeyText(), "Ctrl+Z");
+    EXPECT_EQ(engine.Find("FormGallery", "ActionPasteLook")->KeyText(), "Shift+Ctrl+V");
 }
 
 TEST(ShortcutTable, AHugeCountInADamagedFileLoadsQuickly) {
