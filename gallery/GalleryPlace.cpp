@@ -40,8 +40,13 @@ void GalleryPlace::CopyAttributesFrom(const GalleryPlace& other) {
 
 void GalleryPlace::Place(Bitmap24 picture) {
     CheckGalleryPictureSize(picture.Width(), picture.Height());
-    picture_ = std::move(picture);
+    picture_ = std::make_shared<const Bitmap24>(std::move(picture));
     data_.SetUsed(true);
+}
+
+const Bitmap24& GalleryPlace::Picture() const {
+    static const Bitmap24 none;
+    return picture_ ? *picture_ : none;
 }
 
 CardAttributes GalleryPlace::Attributes() const {

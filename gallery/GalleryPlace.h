@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "base/Bitmap24.h"
 #include "card/CardAttributes.h"
 #include "gallery/GalleryRecords.h"
@@ -7,7 +9,8 @@
 namespace kw {
 
 // One place of a gallery: the bare 126 x 168 picture under the template and the card's data.
-// The picture only counts while the data's Used flag is set.
+// The picture only counts while the data's Used flag is set. Pictures are never changed once
+// placed, so copies of a place (the gallery's history keeps them) share theirs.
 class GalleryPlace {
 public:
     static constexpr int kPictureWidth = 126;
@@ -25,7 +28,14 @@ public:
     // Makes the place used with this picture, which keeps its own pixel format. Throws
     // kw::Error unless the picture is 126 x 168.
     void Place(Bitmap24 picture);
-    const Bitmap24& Picture() const { return picture_; }
+    const Bitmap24& Picture() const;
+    // The picture as shared with copies of this place; null for a place never given one.
+    const std::shared_ptr<const Bitmap24>& SharedPicture() const { return picture_; }
+    // Puts back a picture this place or another once had, with the data as it was then.
+    void Restore(const GalleryCardData& data, std::shared_ptr<const Bitmap24> picture) {
+        data_ = data;
+        picture_ = std::move(picture);
+    }
 
     // The card's texts, lights and type in the form the card composer takes. The set name, the
     // number and the template belong to the gallery and are left at their defaults.
@@ -39,7 +49,7 @@ public:
     bool Locked() const { return data_.Locked(); }
 
 private:
-    Bitmap24 picture_;
+    std::shared_ptr<const Bitmap24> picture_;
     GalleryCardData data_;
 };
 
