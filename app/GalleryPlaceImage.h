@@ -15,6 +15,10 @@ public:
     int Index() const { return index_; }
     void SetPicture(QImage picture);
     const QImage& Picture() const { return picture_; }
+    // The current card gets a focus frame, each card of a selection of several a highlight.
+    void SetMarks(bool current, bool selected);
+    bool IsCurrent() const { return current_; }
+    bool IsSelected() const { return selected_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,6 +26,8 @@ protected:
 private:
     int index_;
     QImage picture_;
+    bool current_ = false;
+    bool selected_ = false;
 };
 
 }  // namespace kw

@@ -99,7 +99,7 @@ void GalleryWindow::CreatePlaces() {
 
 void GalleryWindow::RunCommand(const std::function<void()>& command) {
     try {
-        command();
+        RecordStep(command);
     } catch (const std::bad_alloc&) {
         Ask(QMessageBox::Critical, QStringLiteral("Ошибка"),
             QStringLiteral("Недостаточно памяти для этой операции."), QMessageBox::Ok);
@@ -148,6 +148,10 @@ void GalleryWindow::UpdateCaption() {
 
 void GalleryWindow::SetChanged(bool value) {
     changed_ = value;
+    if (!value) {
+        history_.MarkSaved();
+    }
+    UpdateUndoActions();
     UpdateCaption();
     UpdateCardActions();
 }
@@ -178,12 +182,9 @@ void GalleryWindow::SetCurrentPlace(int index) {
     UpdateCardActions();
 }
 
-int GalleryWindow::TakeFreePlace() {
-    const int place = model_.FirstFreeIndex();
-    if (place >= 0) {
-        SetChanged(true);
-    }
-    return place;
+int GalleryWindow::LandingPlace() const {
+    const GalleryPlace* current = model_.CardAt(currentPlace_);
+    return current != nullptr && !current->Used() ? currentPlace_ : model_.FirstFreeIndex();
 }
 
 void GalleryWindow::SetSpacingH(int value) {
@@ -209,6 +210,7 @@ void GalleryWindow::LayoutPlaces() {
     layingOut_ = true;
     const int width = scrollBox_->width() - kScrollBarRoom;
     const int columns = std::max(0, width / (spacingH_ + kCardW));
+    columns_ = std::max(1, columns);
     const int gap = (width - columns * kCardW) / (columns + 1);
     const int rows = columns == 0 ? Gallery::kPlaces : (Gallery::kPlaces + columns - 1) / columns;
     const int contentHeight = rows * (spacingV_ + kCardH) + kContentMargin;
@@ -251,6 +253,8 @@ void GalleryWindow::OpenNamedFile(const QString& fileName) {
 }
 
 void GalleryWindow::ShowLoaded(const QString& fileName) {
+    history_.Clear();
+    SelectOnly(-1);
     RenderPlace(-1, true);
     SetChanged(false);
     fileName_ = fileName;
@@ -272,11 +276,11 @@ void GalleryWindow::OpenDroppedGallery(const QString& fileName) {
 }
 
 int GalleryWindow::AddCard(const Bitmap24& crop, const CardAttributes& attributes) {
-    const int place = kw::AddCard(model_, crop, attributes);
+    int place = -1;
+    RecordStep([&] { place = kw::AddCard(model_, crop, attributes); });
     if (place < 0) {
         return -1;
     }
-    SetChanged(true);
     RenderPlace(place, true);
     UpdateCaption();
     UpdateLockGlyphs();
@@ -388,6 +392,9 @@ bool GalleryWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::ContextMenu:
             if (model_.Place(place->Index()).Used()) {
+                if (!selected_.test(static_cast<size_t>(place->Index()))) {
+                    SelectOnly(place->Index());
+                }
                 SetCurrentPlace(place->Index());
                 PrepareCardMenu();
                 cardMenu_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -399,16 +406,26 @@ bool GalleryWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GalleryWindow::PressOnPlace(int index, const QMouseEvent& event) {
-    SetCurrentPlace(index);
     const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
     const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
+    const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
     const bool left = event.button() == Qt::LeftButton;
+    if (shift && left && !ctrl) {
+        MoveCurrent(index, true);
+        return;
+    }
+    // A press inside the selection keeps it, so that a right click acts on all of it.
+    if (!selected_.test(static_cast<size_t>(index)) || left) {
+        SelectOnly(index);
+    } else {
+        SetCurrentPlace(index);
+    }
     const GalleryPlace& card = model_.Place(index);
     if (!card.Used() || !left) {
         return;
     }
     if (ctrl) {
-        AttributeClick(index, event.position().toPoint());
+        RunCommand([&] { AttributeClick(index, event.position().toPoint()); });
     } else if (!card.Locked() || alt) {
         BeginDrag(index, event);
     }
@@ -423,7 +440,6 @@ void GalleryWindow::AttributeClick(int index, QPoint point) {
     } else {
         RenderPlace(index, true);
     }
-    SetChanged(true);
 }
 
 // The auto-scroll zones are the top and bottom 20 pixels of the grid, as they lie on the
@@ -498,7 +514,6 @@ void GalleryWindow::Drop(int target) {
         model_.Place(target).CopyAttributesFrom(model_.Place(source));
         RenderPlace(target, true);
         UpdateHint(target);
-        SetChanged(true);
         return;
     }
     if (model_.Place(source).Locked() || model_.Place(target).Locked()) {
@@ -509,7 +524,7 @@ void GalleryWindow::Drop(int target) {
         RenderPlace(i, true);
         UpdateHint(i);
     }
-    SetChanged(true);
+    SelectOnly(target);
 }
 
 void GalleryWindow::DoubleClickOnPlace() {
@@ -556,31 +571,18 @@ void GalleryWindow::wheelEvent(QWheelEvent* event) {
 }
 
 void GalleryWindow::keyPressEvent(QKeyEvent* event) {
-    const QScrollBar* bar = scrollBox_->verticalScrollBar();
-    const int page = scrollBox_->viewport()->height();
+    if (NavigationKey(*event)) {
+        event->accept();
+        return;
+    }
     switch (event->key()) {
-        case Qt::Key_Down:
-            ScrollTo(bar->value() + kLineStep);
-            break;
-        case Qt::Key_Up:
-            ScrollTo(bar->value() - kLineStep);
-            break;
-        case Qt::Key_PageUp:
-            ScrollTo(bar->value() - page);
-            break;
-        case Qt::Key_PageDown:
-            ScrollTo(bar->value() + page);
-            break;
-        case Qt::Key_Home:
-            ScrollTo(0);
-            break;
-        case Qt::Key_End:
-            ScrollTo(bar->maximum());
-            break;
         case Qt::Key_Escape:
-            // Escape first gives up a drag, as the platform's drags do; then it closes.
+            // Escape first gives up a drag, as the platform's drags do, then a selection of
+            // several cards; then it closes.
             if (dragging_) {
                 EndDrag(false);
+            } else if (selected_.count() > 1) {
+                SelectOnly(currentPlace_);
             } else {
                 close();
             }

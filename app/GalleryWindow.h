@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "card/CardComposer.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryCommands.h"
+#include "gallery/GalleryHistory.h"
 #include "gallery/GalleryView.h"
 #include "settings/ShortcutTable.h"
 
@@ -65,9 +67,12 @@ public:
     void RenderPlace(int index, bool show);  // -1: every place
     void UpdateHint(int index);              // -1: every place
     void UpdateCaption();
+    // The changed mark; clearing it makes the gallery as it is now the saved state of the history.
     void SetChanged(bool value);
     void UpdateLockGlyphs();
-    int TakeFreePlace();
+    // Where a new card goes: the current place when it is free, else the first free one; -1
+    // when the gallery is full.
+    int LandingPlace() const;
     // Whether the caller may drop the gallery: asks to save a changed one first.
     bool AskSave();
     void SetSpacingH(int value);
@@ -95,8 +100,14 @@ public:
     void ShowFromMainWindow(bool modal);
     bool ShownModally() const { return modalLoop_ != nullptr; }
 
-    // Runs a command at the one place where its errors are caught and shown.
+    // Runs a command at the one place where its errors are caught and shown; what it changes in
+    // the gallery becomes one undo step.
     void RunCommand(const std::function<void()>& command);
+    // Runs a change as one undo step; its errors reach the caller.
+    void RecordStep(const std::function<void()>& change);
+    const GalleryHistory& History() const { return history_; }
+    // The places selected, in order; the current card alone when nothing else is selected.
+    std::vector<int> SelectedPlaces() const;
     bool ActionsSuspended() const { return suspended_; }
 
     QAction* Action(std::string_view name) const;
@@ -173,6 +184,25 @@ private:
     GalleryPlace* CurrentCard();
     void SetCurrentPlace(int index);
 
+    // GalleryWindowHistory.cpp: undo and redo.
+    void EndStep();
+    void UndoStep();
+    void RedoStep();
+    void ShowEffect(const HistoryEffect& effect);
+    void UpdateUndoActions();
+
+    // GalleryWindowKeys.cpp: the current card and the selection by keyboard.
+    bool NavigationKey(const QKeyEvent& event);
+    int NavigationTarget(int key) const;
+    void MoveCurrent(int index, bool extend);
+    void MoveCardByKey(int target);
+    void SelectAll();
+    void SelectOnly(int index);
+    void SelectRange(int from, int to);
+    void ToggleLockOfSelection();
+    void UpdateMarks();
+    void ScrollToPlace(int index);
+
     // GalleryWindowActions.cpp: the action list, the menus and the commands.
     void CreateActions();
     void CreateMenus();
@@ -187,6 +217,7 @@ private:
     void CopyLook();
     void PasteLook();
     void DeleteCard();
+    std::vector<int> UsedSelection() const;
     void ToggleLight(CardFlag flag);
     void LockCurrentCard();
     void LockAll(bool value);
@@ -221,6 +252,11 @@ private:
     QString exportFolder_;  // for this run only
     QImage placeholder_;
     int currentPlace_ = -1;
+    int anchorPlace_ = -1;  // where a Shift selection starts
+    std::bitset<Gallery::kPlaces> selected_;
+    int columns_ = 1;  // of the grid as last laid out
+    GalleryHistory history_;
+    int stepDepth_ = 0;
     // The texts and lights that Копировать оформление took, for Вставить оформление.
     std::optional<GalleryPlace> copiedLook_;
     bool changed_ = false;

@@ -69,6 +69,9 @@ void GalleryWindow::CreateActions() {
         {"ActionLightCardNumber", [this] { ToggleLight(CardFlag::CardNumberLight); }},
         {"ActionLockImage", [this] { LockCurrentCard(); }},
         {"ActionDelete", [this] { DeleteCard(); }},
+        {"ActionUndo", [this] { UndoStep(); }},
+        {"ActionRedo", [this] { RedoStep(); }},
+        {"ActionSelectAll", [this] { SelectAll(); }},
         {"ActionCardParams", [this] { EditCard(); }},
         {"ActionSetParams", [this] { EditParams(); }},
         {"ActionNotes", [this] { EditDescription(); }},
@@ -90,8 +93,8 @@ void GalleryWindow::CreateActions() {
         Action(name)->setEnabled(false);
     }
     // Until their work is there, these do nothing and so are not offered.
-    for (const char* name : {"ActionUndo", "ActionRedo", "ActionSelectAll", "ActionFind",
-                             "ActionZoomIn", "ActionZoomOut", "ActionZoomReset"}) {
+    for (const char* name : {"ActionUndo", "ActionRedo", "ActionFind", "ActionZoomIn",
+                             "ActionZoomOut", "ActionZoomReset"}) {
         Action(name)->setEnabled(false);
     }
     for (const char* name :
@@ -119,7 +122,8 @@ void GalleryWindow::CreateMenus() {
          "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources", nullptr,
          "ActionClose"});
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
-        {"ActionCopyCard", "ActionCopySource", nullptr, "ActionCopyLook", "ActionPasteLook"});
+        {"ActionUndo", "ActionRedo", nullptr, "ActionCopyCard", "ActionCopySource", nullptr,
+         "ActionCopyLook", "ActionPasteLook", nullptr, "ActionSelectAll"});
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Действия")),
         {"ActionCardsLockAll", "ActionCardsUnlockAll", nullptr, "ActionCardsCompress",
          "ActionCardsShuffle"});
@@ -186,6 +190,8 @@ void GalleryWindow::NewGallery() {
     RenderPlace(-1, true);
     UpdateCaption();
     ApplyGalleryDefaults(model_.Params(), IniFile(SettingsPath()));
+    history_.Clear();
+    SelectOnly(-1);
     SetChanged(false);
     fileName_.clear();
     UpdateLockGlyphs();
@@ -237,9 +243,8 @@ void GalleryWindow::ImportFiles(const QStringList& files) {
     for (const QString& file : files) {
         paths.push_back(PathOf(file));
     }
-    const ImportSummary summary = kw::ImportPictures(model_, paths);
+    const ImportSummary summary = kw::ImportPictures(model_, paths, LandingPlace());
     if (summary.Added > 0) {
-        SetChanged(true);
         RenderPlace(-1, true);
         UpdateCaption();
         UpdateLockGlyphs();
@@ -287,7 +292,7 @@ void GalleryWindow::PastePicture() {
             return;
         }
         Bitmap24 picture = FromQImage(image);
-        const int place = TakeFreePlace();
+        const int place = LandingPlace();
         if (place < 0) {
             warn(QStringLiteral("Нет места для вставки рисунка"));
             return;
@@ -325,69 +330,83 @@ void GalleryWindow::CopyLook() {
 }
 
 void GalleryWindow::PasteLook() {
-    GalleryPlace* card = CurrentCard();
-    if (card == nullptr || !copiedLook_) {
+    if (CurrentCard() == nullptr || !copiedLook_) {
         return;
     }
-    card->CopyAttributesFrom(*copiedLook_);
-    RenderPlace(currentPlace_, true);
-    UpdateHint(currentPlace_);
-    SetChanged(true);
+    for (const int index : UsedSelection()) {
+        model_.Place(index).CopyAttributesFrom(*copiedLook_);
+        RenderPlace(index, true);
+        UpdateHint(index);
+    }
 }
 
+std::vector<int> GalleryWindow::UsedSelection() const {
+    std::vector<int> used;
+    for (const int index : SelectedPlaces()) {
+        if (model_.Place(index).Used()) {
+            used.push_back(index);
+        }
+    }
+    return used;
+}
+
+// The current card, or every card of a selection of several, after one question.
 void GalleryWindow::DeleteCard() {
-    GalleryPlace* card = CurrentCard();
-    if (card == nullptr) {
+    const std::vector<int> cards = UsedSelection();
+    if (CurrentCard() == nullptr || cards.empty()) {
         return;
     }
-    const QString text = QStringLiteral("Удалить карточку #%1")
-                             .arg(QString::fromStdString(PlaceNumber(currentPlace_)));
+    const QString text = cards.size() == 1
+                             ? QStringLiteral("Удалить карточку #%1")
+                                   .arg(QString::fromStdString(PlaceNumber(cards.front())))
+                             : QStringLiteral("Удалить выделенные карточки (%1)").arg(cards.size());
     if (Ask(QMessageBox::Question, QStringLiteral("Удаление"), text,
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
-    card->Clear();
-    RenderPlace(currentPlace_, true);
-    LockGlyph(currentPlace_)->hide();
-    SetChanged(true);
+    for (const int index : cards) {
+        model_.Place(index).Clear();
+        RenderPlace(index, true);
+        UpdateHint(index);
+    }
     UpdateLockGlyphs();
-    UpdateHint(currentPlace_);
 }
 
 void GalleryWindow::ToggleLight(CardFlag flag) {
     if (GalleryPlace* card = CurrentCard()) {
         ToggleFlag(*card, flag);
         RenderPlace(currentPlace_, true);
-        SetChanged(true);
     }
 }
 
+// The current card's lock turns over; the other cards of a selection take its new state.
 void GalleryWindow::LockCurrentCard() {
-    if (GalleryPlace* card = CurrentCard()) {
-        ToggleFlag(*card, CardFlag::Locked);
-        LockGlyph(currentPlace_)->setVisible(card->Locked());
-        SetChanged(true);
+    const GalleryPlace* card = CurrentCard();
+    if (card == nullptr) {
+        return;
     }
+    const bool lock = !card->Locked();
+    for (const int index : UsedSelection()) {
+        model_.Place(index).Data().SetLocked(lock);
+    }
+    UpdateLockGlyphs();
 }
 
 void GalleryWindow::LockAll(bool value) {
     model_.SetAllLocked(value);
     UpdateLockGlyphs();
-    SetChanged(true);
 }
 
 void GalleryWindow::CompressCards() {
     model_.CompressCards();
     RenderPlace(-1, true);
     UpdateHint(-1);
-    SetChanged(true);
 }
 
 void GalleryWindow::ShuffleCards() {
     model_.ShuffleCards();
     RenderPlace(-1, true);
     UpdateHint(-1);
-    SetChanged(true);
 }
 
 void GalleryWindow::ShowHelpPage() {

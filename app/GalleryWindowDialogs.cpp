@@ -24,7 +24,6 @@ void GalleryWindow::EditCard() {
         card->Data() = data;
         RenderPlace(currentPlace_, true);
         UpdateHint(currentPlace_);
-        SetChanged(true);
     }
     if (dialog.ListUsed()) {
         UpdateHint(-1);
@@ -45,7 +44,6 @@ void GalleryWindow::EditParams() {
     if (recompose) {
         RenderPlace(-1, true);
     }
-    SetChanged(true);
 }
 
 void GalleryWindow::EditDescription() {
@@ -55,7 +53,6 @@ void GalleryWindow::EditDescription() {
         return;
     }
     model_.SetDescription(dialog.Description());
-    SetChanged(true);
 }
 
 }  // namespace kw

@@ -1,12 +1,23 @@
 #include "gallery/GalleryCommands.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "codecs/BmpCodec.h"
 
 namespace kw {
 
-ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files) {
+int NextFreePlace(const Gallery& gallery, int from) {
+    for (int i = std::max(0, from); i < Gallery::kPlaces; ++i) {
+        if (!gallery.Place(i).Used()) {
+            return i;
+        }
+    }
+    return gallery.FirstFreeIndex();
+}
+
+ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files,
+                             int from) {
     ImportSummary summary;
     for (const auto& file : files) {
         ++summary.Chosen;
@@ -22,7 +33,7 @@ ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem
             ++summary.WrongSize;
             continue;
         }
-        const int place = gallery.FirstFreeIndex();
+        const int place = NextFreePlace(gallery, from);
         if (place < 0) {
             ++summary.NoPlace;
             continue;
@@ -30,6 +41,7 @@ ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem
         gallery.Place(place).Place(std::move(picture));
         summary.Places.push_back(place);
         ++summary.Added;
+        from = place + 1;
     }
     return summary;
 }

@@ -23,10 +23,15 @@ struct ImportSummary {
     std::vector<int> Places;  // the places filled, in order
 };
 
-// Puts every 126 x 168 BMP picture, in its own pixel format, into the first free place. A file
-// that cannot be read as BMP counts as an error, a picture of another size as wrong size, a
-// picture without a free place as no place; the import goes on with the next file.
-ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files);
+// The first free place at `from` or after it, else the first free place; -1 for a full gallery.
+int NextFreePlace(const Gallery& gallery, int from);
+
+// Puts every 126 x 168 BMP picture, in its own pixel format, into the next free place from
+// `from` on (then from the first). A file that cannot be read as BMP counts as an error, a
+// picture of another size as wrong size, a picture without a free place as no place; the
+// import goes on with the next file.
+ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files,
+                             int from = 0);
 // The summary box text (UTF-8, lines separated by a single CR).
 std::string ImportSummaryText(const ImportSummary& summary);
 

@@ -45,6 +45,12 @@ TEST(GalleryImport, SummaryCountsEveryKindOfFile) {
               "Неверный размер: 1\rОшибки: 2\rНет места: 1");
     EXPECT_EQ(gallery.Place(10).Picture().Format().bitsPerPixel, 8);
     EXPECT_TRUE(gallery.Place(40).Used());
+
+    // From a chosen free place on, then from the first.
+    gallery.Place(10).Clear();
+    gallery.Place(40).Clear();
+    EXPECT_EQ(ImportPictures(gallery, {dir / "b.bmp", dir / "c.bmp"}, 40).Places,
+              (std::vector<int>{40, 10}));
 }
 
 TEST(GalleryAdd, TakesTheFirstFreePlaceWithTextsCutAndNothingWhenFull) {

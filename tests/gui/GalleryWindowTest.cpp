@@ -24,6 +24,7 @@
 #include "base/Cp1251.h"
 #include "base/FileIo.h"
 #include "card/CardComposer.h"
+#include "gallery/GalleryFile.h"
 #include "gallery/GalleryView.h"
 #include "tests/gui/GalleryTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -281,14 +282,36 @@ TEST_F(GalleryWindowTest, WheelAndKeysScroll) {
     wheel(-120);
     EXPECT_EQ(bar->value(), 40);
 
-    QTest::keyClick(&gallery, Qt::Key_Down);
-    EXPECT_EQ(bar->value(), 80);
-    QTest::keyClick(&gallery, Qt::Key_End);
+    // The keys move the current place (five columns here) and scroll to keep it in view.
+    const auto inView = [&](int index) {
+        return gallery.PlaceScroll().viewport()->rect().contains(Place(index)->geometry());
+    };
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(&gallery, key);
+        return gallery.CurrentPlace();
+    };
+    EXPECT_EQ(press(Qt::Key_Right), 0) << "the first key makes the first place current";
+    EXPECT_EQ(press(Qt::Key_Right), 1);
+    EXPECT_EQ(press(Qt::Key_Down), 6);
+    EXPECT_EQ(press(Qt::Key_Up), 1);
+    EXPECT_EQ(press(Qt::Key_Up), 1) << "nothing above the first row";
+    EXPECT_EQ(press(Qt::Key_Left), 0);
+    EXPECT_EQ(press(Qt::Key_Left), 0);
+    EXPECT_EQ(press(Qt::Key_End), 98);
     EXPECT_EQ(bar->value(), bar->maximum());
-    QTest::keyClick(&gallery, Qt::Key_Home);
+    EXPECT_EQ(press(Qt::Key_Down), 98);
+    EXPECT_EQ(press(Qt::Key_Home), 0);
     EXPECT_EQ(bar->value(), 0);
-    QTest::keyClick(&gallery, Qt::Key_PageDown);
-    EXPECT_EQ(bar->value(), gallery.PlaceScroll().viewport()->height());
+    EXPECT_EQ(press(Qt::Key_PageDown), 10) << "two whole rows fit the view";
+    EXPECT_TRUE(inView(10));
+    for (int i = 0; i < 6; ++i) {
+        press(Qt::Key_Down);
+    }
+    EXPECT_EQ(gallery.CurrentPlace(), 40);
+    EXPECT_TRUE(inView(40));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(Place(40)->IsCurrent());
+    EXPECT_FALSE(Place(35)->IsCurrent());
     QTest::keyClick(&gallery, Qt::Key_Escape);
     EXPECT_FALSE(gallery.isVisible());
 }
@@ -327,8 +350,8 @@ TEST_F(GalleryWindowTest, DeleteLockCompressAndShuffleUpdateGridTitleAndHints) {
 
     gallery.SetChanged(false);
     Trigger("ActionCardsShuffle");
-    EXPECT_TRUE(gallery.Changed());
     EXPECT_EQ(ShadeAt(0) + ShadeAt(1), 1 + 4);
+    EXPECT_EQ(gallery.Changed(), ShadeAt(0) != 1) << "changed only when the order did";
 }
 
 // Exporting an empty gallery would only say that there is nothing to export.
@@ -525,6 +548,127 @@ TEST_F(GalleryWindowTest, DroppedPicturesAreImportedAndDroppedGalleriesOpened) {
     drop({QString::fromStdString((dir / "other.kwg").string())});
     EXPECT_EQ(prompts.asked.back().caption, QStringLiteral("Сохранение галереи"));
     EXPECT_EQ(gallery.windowTitle(), QStringLiteral("Галерея [DROP] (0+0+0=0)"));
+}
+
+// Every change is one step back: the keys and commands of a short session, undone to the bytes
+// that were saved, and the changed mark with them.
+TEST_F(GalleryWindowTest, UndoAndRedoWalkBackToTheSavedGallery) {
+    Show();
+    Fill({0, 1, 2, 3, 4, 5});
+    gallery.SetChanged(false);
+    const std::vector<uint8_t> saved = EncodeGallery(gallery.Model());
+    const QImage shown = Place(1)->Picture();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(&gallery, k, m);
+        QApplication::processEvents();
+    };
+    EXPECT_FALSE(gallery.Action("ActionUndo")->isEnabled());
+    QTest::mouseClick(Place(1), Qt::LeftButton, {}, {60, 80});
+    prompts.answers = {QMessageBox::Yes};
+    key(Qt::Key_Delete);
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Удалить карточку #02"));
+    EXPECT_FALSE(gallery.Model().Place(1).Used());
+    key(Qt::Key_Left);
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(ShadeAt(1), 1) << "Ctrl+Right moved the first card on";
+    EXPECT_EQ(gallery.CurrentPlace(), 1);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(gallery.Model().Place(1).Locked());
+    EXPECT_FALSE(gallery.LockGlyph(1)->isHidden());
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(ShadeAt(1), 1) << "a locked card stays";
+    EXPECT_TRUE(gallery.Changed());
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(gallery.Model().Place(1).Locked());
+    EXPECT_TRUE(gallery.LockGlyph(1)->isHidden());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(EncodeGallery(gallery.Model()), saved);
+    EXPECT_FALSE(gallery.Changed());
+    EXPECT_EQ(gallery.windowTitle().endsWith(QLatin1Char('*')), false);
+    EXPECT_EQ(ShadeAt(1), 2);
+    EXPECT_EQ(Place(1)->Picture(), shown);
+    EXPECT_FALSE(gallery.Action("ActionUndo")->isEnabled());
+
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(gallery.Model().Place(1).Used());
+    EXPECT_TRUE(gallery.Changed());
+    // Saving keeps the steps; opening a gallery starts new ones.
+    const QString file = QString::fromStdString((dir / "g.pxk").string());
+    gallery.Model().SaveToFile(file.toStdString());
+    gallery.SetChanged(false);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(gallery.Changed());
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(gallery.Changed());
+    ASSERT_TRUE(gallery.OpenFile(file));
+    EXPECT_FALSE(gallery.Action("ActionUndo")->isEnabled());
+    EXPECT_FALSE(gallery.Action("ActionRedo")->isEnabled());
+}
+
+TEST_F(GalleryWindowTest, ASelectionIsDeletedLockedAndUndoneAsOneStep) {
+    Show();
+    Fill({0, 1, 2, 3, 4, 5});
+    gallery.SetChanged(false);
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(&gallery, k, m);
+        QApplication::processEvents();
+    };
+    QTest::mouseClick(Place(1), Qt::LeftButton, {}, {60, 80});
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(gallery.SelectedPlaces(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(Place(2)->IsSelected());
+    key(Qt::Key_Space);
+    for (int i : {1, 2, 3}) {
+        EXPECT_TRUE(gallery.Model().Place(i).Locked()) << i;
+    }
+    EXPECT_FALSE(gallery.Model().Place(4).Locked());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(gallery.Model().Place(2).Locked()) << "one step for the three";
+
+    // Shift+click from the anchor, and Ctrl+A for every card.
+    QTest::mouseClick(Place(4), Qt::LeftButton, Qt::ShiftModifier, {60, 80});
+    EXPECT_EQ(gallery.SelectedPlaces(), (std::vector<int>{1, 2, 3, 4}));
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(gallery.SelectedPlaces(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    prompts.answers = {QMessageBox::Yes};
+    key(Qt::Key_Delete);
+    EXPECT_EQ(prompts.LastText(), QStringLiteral("Удалить выделенные карточки (6)"));
+    EXPECT_EQ(gallery.Model().LastUsedIndex(), -1);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gallery.Model().LastUsedIndex(), 5);
+    EXPECT_FALSE(gallery.Changed());
+
+    // Escape gives up a selection of several before it closes the window.
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(gallery.isVisible());
+    EXPECT_EQ(gallery.SelectedPlaces().size(), 1u);
+}
+
+// Enter opens the current card's dialog; a pasted picture lands in the current free place.
+TEST_F(GalleryWindowTest, EnterOpensTheCardAndPasteFillsTheCurrentFreePlace) {
+    Show();
+    Fill({0, 1});
+    bool opened = false;
+    prompts.dialogWork = {[&](QDialog&) {
+        opened = true;
+        return false;
+    }};
+    QTest::mouseClick(Place(1), Qt::LeftButton, {}, {60, 80});
+    QTest::keyClick(&gallery, Qt::Key_Return);
+    EXPECT_TRUE(opened);
+
+    QTest::mouseClick(Place(7), Qt::LeftButton, {}, {60, 80});
+    QApplication::clipboard()->setImage(ToQImage(test::CardPicture(9)));
+    Trigger("ActionPastePicture");
+    EXPECT_TRUE(gallery.Model().Place(7).Used());
+    EXPECT_FALSE(gallery.Model().Place(2).Used());
+    QTest::mouseClick(Place(0), Qt::LeftButton, {}, {60, 80});
+    Trigger("ActionPastePicture");
+    EXPECT_TRUE(gallery.Model().Place(2).Used()) << "a used current place: the first free one";
 }
 
 }  // namespace
