@@ -4,11 +4,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
 
 #include "app/GalleryPlaceImage.h"
 #include "app/GalleryWindow.h"
-#include "app/ScrollBox.h"
 #include "tests/wm/WmTestSupport.h"
 
 namespace kw {
@@ -26,7 +24,6 @@ protected:
         const QMenuBar* bar = gallery.menuBar();
         return bar->mapToGlobal(bar->actionGeometry(bar->actions().constFirst()).center());
     }
-    int Scrolled() { return gallery.PlaceScroll().verticalScrollBar()->value(); }
 
     GalleryWindow gallery{nullptr, [](std::string_view, bool) { return std::string(); }};
 };
@@ -47,10 +44,10 @@ TEST_F(GalleryKeysTest, TheGridHasTheKeysAgainOnceAMenuClosed) {
         ASSERT_TRUE(test::WaitFor([&] { return !FileMenu()->isVisible(); }));
         QTest::qWait(100);
 
-        const int before = Scrolled();
+        const int before = gallery.CurrentPlace();
         test::PressKeys({QStringLiteral("Down")});
-        EXPECT_TRUE(test::WaitFor([&] { return Scrolled() > before; }))
-            << "Down did not scroll the grid";
+        EXPECT_TRUE(test::WaitFor([&] { return gallery.CurrentPlace() != before; }))
+            << "Down did not reach the grid";
         if (FileMenu()->isVisible()) {
             FileMenu()->hide();
             FAIL() << "Down opened the menu";
