@@ -19,6 +19,8 @@
 #include "gallery/Gallery.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryView.h"
+#include "settings/RecentFiles.h"
+#include "settings/SettingsKeys.h"
 #include "settings/ShortcutTable.h"
 
 class QEventLoop;
@@ -29,8 +31,10 @@ class QTimer;
 namespace kw {
 
 class GalleryPlaceImage;
+class GalleryStatusBar;
 class IniDocument;
 class SaveJpegDialog;
+class RecentGalleriesMenu;
 class ScrollBox;
 class WindowActionList;
 
@@ -76,6 +80,15 @@ public:
     int SpacingV() const { return spacingV_; }
     void LayoutPlaces();
     void Refresh();
+    // Brings every field of the status bar up to date.
+    void UpdateStatus();
+
+    // GalleryWindowView.cpp: the grid's zoom, 1 to 4 screen pixels per card pixel.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int zoom);
+    GalleryStatusBar& Status() const { return *status_; }
+    const RecentFiles& RecentGalleries() const { return recent_; }
+    QMenu& RecentMenu() const;
 
     // Loads a gallery file into the window; false (nothing changed) when the file does not
     // exist. Throws kw::Error for a file that cannot be read; the gallery then stays.
@@ -127,7 +140,8 @@ public:
     bool SnapsToEdges() const { return snap_; }
     int SnapZone() const { return snapZone_; }
 
-    // GalleryWindowSettings.cpp: [Gallery], [GalleryHint] and [Snap] at start and at exit.
+    // GalleryWindowSettings.cpp: [Gallery], [GalleryHint], [Snap] and [RecentGalleries] at start
+    // and at exit.
     void LoadSettings(const IniDocument& ini);
     void SaveSettings(IniDocument& ini) const;
 
@@ -172,6 +186,17 @@ private:
     void ScrollTo(int position);
     GalleryPlace* CurrentCard();
     void SetCurrentPlace(int index);
+
+    // GalleryWindowView.cpp: the zoom, the status bar and the recent galleries.
+    QSize CardSize() const;
+    bool ZoomKey(const QKeyEvent& event);
+    void ZoomWheel(const QWheelEvent& event);
+    void KeepInView(int anchor, int anchorTop);
+    void UpdateZoomActions();
+    void CreateStatusBar();
+    void AddRecentMenu(QMenu& fileMenu);
+    void RememberRecent(const QString& fileName);
+    void OpenRecent(const QString& fileName);
 
     // GalleryWindowActions.cpp: the action list, the menus and the commands.
     void CreateActions();
@@ -237,6 +262,10 @@ private:
     bool suspended_ = true;
     bool layingOut_ = false;
     int wheelRest_ = 0;
+    int zoom_ = 1;
+    int zoomWheelRest_ = 0;
+    int hoverPlace_ = -1;
+    RecentFiles recent_{settings::RecentGalleries::kLimit};
     Drag drag_;
     bool dragging_ = false;
     QEventLoop* modalLoop_ = nullptr;
@@ -248,6 +277,8 @@ private:
     std::array<QLabel*, Gallery::kPlaces> lockGlyphs_{};
     QTimer* timerBounds_ = nullptr;
     QMenu* cardMenu_ = nullptr;
+    GalleryStatusBar* status_ = nullptr;
+    RecentGalleriesMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace kw
