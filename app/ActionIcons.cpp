@@ -63,6 +63,9 @@ constexpr IconChoice kIcons[] = {
     {"ActionZoomIn", "zoom-in", QStyle::SP_ArrowUp},
     {"ActionZoomOut", "zoom-out", QStyle::SP_ArrowDown},
     {"ActionZoomReset", "zoom-original", QStyle::SP_BrowserReload},
+    // Файл → Последние галереи and its entries
+    {"ActionRecentGalleries", "document-open-recent", QStyle::SP_DirOpenIcon},
+    {"ActionRecentGallery", "application-x-kardwerk-pxk", QStyle::SP_FileIcon},
 };
 
 }  // namespace

@@ -23,14 +23,13 @@
 #include "base/Error.h"
 #include "card/TemplateAssets.h"
 #include "gallery/GalleryDefaults.h"
+#include "gallery/GalleryZoom.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
 namespace kw {
 namespace {
 
-constexpr int kCardW = CardComposer::kCardWidth;
-constexpr int kCardH = CardComposer::kCardHeight;
 constexpr int kWheelNotch = 120;
 constexpr int kContentMargin = 4;
 constexpr QPoint kLockGlyphOffset(9, 11);
@@ -64,6 +63,7 @@ GalleryWindow::GalleryWindow(QWidget* owner, GameNameLookup gameNames)
 
     CreateActions();
     CreateMenus();
+    CreateStatusBar();
     LayoutPlaces();
     new FileDrop(this, [this](const QStringList& files) { TakeFiles(files); });
 
@@ -154,6 +154,7 @@ void GalleryWindow::SetChanged(bool value) {
     UpdateUndoActions();
     UpdateCaption();
     UpdateCardActions();
+    UpdateStatus();
 }
 
 void GalleryWindow::UpdateLockGlyphs() {
@@ -162,6 +163,7 @@ void GalleryWindow::UpdateLockGlyphs() {
     }
     Action("ActionSave")->setEnabled(!fileName_.isEmpty());
     UpdateCardActions();
+    UpdateStatus();
 }
 
 // The exports need a card, the Правка commands the current one; the cards' JPEG settings come
@@ -208,22 +210,24 @@ void GalleryWindow::LayoutPlaces() {
         return;
     }
     layingOut_ = true;
+    const int cardW = CardSize().width();
+    const int cardH = CardSize().height();
     const int width = scrollBox_->width() - kScrollBarRoom;
-    const int columns = std::max(0, width / (spacingH_ + kCardW));
+    const int columns = std::max(0, width / (spacingH_ + cardW));
     columns_ = std::max(1, columns);
-    const int gap = (width - columns * kCardW) / (columns + 1);
+    const int gap = (width - columns * cardW) / (columns + 1);
     const int rows = columns == 0 ? Gallery::kPlaces : (Gallery::kPlaces + columns - 1) / columns;
-    const int contentHeight = rows * (spacingV_ + kCardH) + kContentMargin;
+    const int contentHeight = rows * (spacingV_ + cardH) + kContentMargin;
     scrollBox_->SetContentSize({scrollBox_->viewport()->width(), contentHeight});
     const int scroll = scrollBox_->verticalScrollBar()->value();
     int column = 0;
     int row = 0;
     for (int i = 0; i < Gallery::kPlaces; ++i) {
         // Not even one column: each card in a row of its own, beyond the edge.
-        const int left = columns == 0 ? width : gap + column * (gap + kCardW);
-        const int top = spacingV_ + row * (spacingV_ + kCardH) - scroll;
-        places_[static_cast<size_t>(i)]->move(left, top);
-        lockGlyphs_[static_cast<size_t>(i)]->move(QPoint(left, top) + kLockGlyphOffset);
+        const int left = columns == 0 ? width : gap + column * (gap + cardW);
+        const int top = spacingV_ + row * (spacingV_ + cardH) - scroll;
+        places_[static_cast<size_t>(i)]->setGeometry(left, top, cardW, cardH);
+        lockGlyphs_[static_cast<size_t>(i)]->move(QPoint(left, top) + kLockGlyphOffset * zoom_);
         if (columns == 0 || ++column == columns) {
             column = 0;
             ++row;
@@ -258,6 +262,7 @@ void GalleryWindow::ShowLoaded(const QString& fileName) {
     RenderPlace(-1, true);
     SetChanged(false);
     fileName_ = fileName;
+    RememberRecent(fileName);
     UpdateLockGlyphs();
     UpdateHint(-1);
     galleryFolder_ = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
@@ -433,7 +438,8 @@ void GalleryWindow::PressOnPlace(int index, const QMouseEvent& event) {
 
 void GalleryWindow::AttributeClick(int index, QPoint point) {
     GalleryPlace& card = model_.Place(index);
-    const CardFlag flag = FlagAtCardPoint(point.x(), point.y());
+    const CardFlag flag =
+        FlagAtCardPoint(CardCoordinate(point.x(), zoom_), CardCoordinate(point.y(), zoom_));
     ToggleFlag(card, flag);
     if (flag == CardFlag::Locked) {
         lockGlyphs_[static_cast<size_t>(index)]->setVisible(card.Locked());
@@ -453,10 +459,11 @@ void GalleryWindow::BeginDrag(int index, const QMouseEvent& event) {
     drag_.copy = (event.modifiers() & Qt::AltModifier) != 0;
     drag_.pressedAt = event.globalPosition().toPoint();
     drag_.cursor = drag_.pressedAt;
+    const int zone = kScrollZone * zoom_;
     drag_.topZone =
-        QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->mapToGlobal(QPoint(w, kScrollZone)));
-    drag_.bottomZone = QRect(viewport->mapToGlobal(QPoint(0, h - kScrollZone)),
-                             viewport->mapToGlobal(QPoint(w, h)));
+        QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->mapToGlobal(QPoint(w, zone)));
+    drag_.bottomZone =
+        QRect(viewport->mapToGlobal(QPoint(0, h - zone)), viewport->mapToGlobal(QPoint(w, h)));
     dragging_ = true;
 }
 
@@ -494,9 +501,9 @@ void GalleryWindow::EndDrag(bool drop) {
 void GalleryWindow::AutoScroll() {
     const QScrollBar* bar = scrollBox_->verticalScrollBar();
     if (drag_.topZone.contains(drag_.cursor)) {
-        ScrollTo(bar->value() - kAutoScrollStep);
+        ScrollTo(bar->value() - kAutoScrollStep * zoom_);
     } else if (drag_.bottomZone.contains(drag_.cursor)) {
-        ScrollTo(bar->value() + kAutoScrollStep);
+        ScrollTo(bar->value() + kAutoScrollStep * zoom_);
     }
 }
 
@@ -556,13 +563,17 @@ void GalleryWindow::ScrollTo(int position) {
 
 void GalleryWindow::wheelEvent(QWheelEvent* event) {
     event->accept();
+    if ((event->modifiers() & Qt::ControlModifier) != 0) {
+        ZoomWheel(*event);
+        return;
+    }
     wheelRest_ += event->angleDelta().y();
     while (wheelRest_ >= kWheelNotch || wheelRest_ <= -kWheelNotch) {
         const bool down = wheelRest_ < 0;
         wheelRest_ += down ? kWheelNotch : -kWheelNotch;
         const int position = scrollBox_->verticalScrollBar()->value();
         if (scrollByRow_) {
-            const int row = spacingV_ + kCardH;
+            const int row = spacingV_ + CardSize().height();
             ScrollTo(position / row * row + (down ? row : -row));
         } else {
             ScrollTo(position + (down ? kLineStep : -kLineStep));
@@ -571,6 +582,9 @@ void GalleryWindow::wheelEvent(QWheelEvent* event) {
 }
 
 void GalleryWindow::keyPressEvent(QKeyEvent* event) {
+    if (ZoomKey(*event)) {
+        return;
+    }
     if (NavigationKey(*event)) {
         event->accept();
         return;

@@ -21,6 +21,8 @@
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryHistory.h"
 #include "gallery/GalleryView.h"
+#include "settings/RecentFiles.h"
+#include "settings/SettingsKeys.h"
 #include "settings/ShortcutTable.h"
 
 class QEventLoop;
@@ -31,8 +33,10 @@ class QTimer;
 namespace kw {
 
 class GalleryPlaceImage;
+class GalleryStatusBar;
 class IniDocument;
 class SaveJpegDialog;
+class RecentGalleriesMenu;
 class ScrollBox;
 class WindowActionList;
 
@@ -81,6 +85,15 @@ public:
     int SpacingV() const { return spacingV_; }
     void LayoutPlaces();
     void Refresh();
+    // Brings every field of the status bar up to date.
+    void UpdateStatus();
+
+    // GalleryWindowView.cpp: the grid's zoom, 1 to 4 screen pixels per card pixel.
+    int Zoom() const { return zoom_; }
+    void SetZoom(int zoom);
+    GalleryStatusBar& Status() const { return *status_; }
+    const RecentFiles& RecentGalleries() const { return recent_; }
+    QMenu& RecentMenu() const;
 
     // Loads a gallery file into the window; false (nothing changed) when the file does not
     // exist. Throws kw::Error for a file that cannot be read; the gallery then stays.
@@ -138,7 +151,8 @@ public:
     bool SnapsToEdges() const { return snap_; }
     int SnapZone() const { return snapZone_; }
 
-    // GalleryWindowSettings.cpp: [Gallery], [GalleryHint] and [Snap] at start and at exit.
+    // GalleryWindowSettings.cpp: [Gallery], [GalleryHint], [Snap] and [RecentGalleries] at start
+    // and at exit.
     void LoadSettings(const IniDocument& ini);
     void SaveSettings(IniDocument& ini) const;
 
@@ -202,6 +216,16 @@ private:
     void ToggleLockOfSelection();
     void UpdateMarks();
     void ScrollToPlace(int index);
+    // GalleryWindowView.cpp: the zoom, the status bar and the recent galleries.
+    QSize CardSize() const;
+    bool ZoomKey(const QKeyEvent& event);
+    void ZoomWheel(const QWheelEvent& event);
+    void KeepInView(int anchor, int anchorTop);
+    void UpdateZoomActions();
+    void CreateStatusBar();
+    void AddRecentMenu(QMenu& fileMenu);
+    void RememberRecent(const QString& fileName);
+    void OpenRecent(const QString& fileName);
 
     // GalleryWindowActions.cpp: the action list, the menus and the commands.
     void CreateActions();
@@ -273,6 +297,10 @@ private:
     bool suspended_ = true;
     bool layingOut_ = false;
     int wheelRest_ = 0;
+    int zoom_ = 1;
+    int zoomWheelRest_ = 0;
+    int hoverPlace_ = -1;
+    RecentFiles recent_{settings::RecentGalleries::kLimit};
     Drag drag_;
     bool dragging_ = false;
     QEventLoop* modalLoop_ = nullptr;
@@ -284,6 +312,8 @@ private:
     std::array<QLabel*, Gallery::kPlaces> lockGlyphs_{};
     QTimer* timerBounds_ = nullptr;
     QMenu* cardMenu_ = nullptr;
+    GalleryStatusBar* status_ = nullptr;
+    RecentGalleriesMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace kw

@@ -22,6 +22,7 @@
 #include "card/TemplateAssets.h"
 #include "gallery/GalleryDefaults.h"
 #include "gallery/GalleryFile.h"
+#include "gallery/GalleryZoom.h"
 #include "settings/DesignedActions.h"
 #include "settings/HelpPages.h"
 #include "settings/IniFile.h"
@@ -79,12 +80,16 @@ void GalleryWindow::CreateActions() {
         {"ActionSaveAllSources", [this] { SaveAll(ExportKind::Pictures); }},
         {"ActionSaveCard", [this] { SaveCurrentCard(); }},
         {"ActionSaveSource", [this] { SaveCurrentSource(); }},
+        {"ActionZoomIn", [this] { SetZoom(ZoomedIn(zoom_)); }},
+        {"ActionZoomOut", [this] { SetZoom(ZoomedOut(zoom_)); }},
+        {"ActionZoomReset", [this] { SetZoom(kMinGalleryZoom); }},
     };
     for (const auto& [name, command] : commands) {
         connect(Action(name), &QAction::triggered, this, [this, command = command] {
             // Only the active window's commands run; the main window's keys are the same.
             if (!suspended_) {
                 RunCommand(command);
+                UpdateStatus();
             }
         });
     }
@@ -93,10 +98,10 @@ void GalleryWindow::CreateActions() {
         Action(name)->setEnabled(false);
     }
     // Until their work is there, these do nothing and so are not offered.
-    for (const char* name : {"ActionUndo", "ActionRedo", "ActionFind", "ActionZoomIn",
-                             "ActionZoomOut", "ActionZoomReset"}) {
+    for (const char* name : {"ActionUndo", "ActionRedo", "ActionFind"}) {
         Action(name)->setEnabled(false);
     }
+    UpdateZoomActions();
     for (const char* name :
          {"ActionLightHeader", "ActionLightFrame", "ActionLightSetName", "ActionLightCardNumber"}) {
         Action(name)->setCheckable(true);
@@ -117,13 +122,16 @@ void GalleryWindow::CreateMenus() {
             }
         }
     };
-    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл")),
-        {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
-         "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources", nullptr,
-         "ActionClose"});
+    QMenu* fileMenu = KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл"));
+    add(fileMenu, {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr,
+                   "ActionImportPictures", "ActionPastePicture", nullptr, "ActionSaveAllCards",
+                   "ActionSaveAllSources", nullptr, "ActionClose"});
+    AddRecentMenu(*fileMenu);
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
         {"ActionUndo", "ActionRedo", nullptr, "ActionCopyCard", "ActionCopySource", nullptr,
          "ActionCopyLook", "ActionPasteLook", nullptr, "ActionSelectAll"});
+    add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Вид")),
+        {"ActionZoomIn", "ActionZoomOut", "ActionZoomReset"});
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Действия")),
         {"ActionCardsLockAll", "ActionCardsUnlockAll", nullptr, "ActionCardsCompress",
          "ActionCardsShuffle"});
@@ -212,6 +220,7 @@ void GalleryWindow::OpenGallery() {
 bool GalleryWindow::SaveGallery() {
     model_.SaveToFile(PathOf(fileName_));
     SetChanged(false);
+    RememberRecent(fileName_);
     return true;
 }
 
@@ -224,6 +233,7 @@ bool GalleryWindow::SaveGalleryAs() {
     model_.SaveToFile(PathOf(fileName));
     fileName_ = fileName;
     SetChanged(false);
+    RememberRecent(fileName);
     galleryFolder_ = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     UpdateLockGlyphs();
     return true;

@@ -1,6 +1,7 @@
 // The gallery window's part of the settings file: read when the main window is first shown,
 // written at its close request.
 #include "app/GalleryWindow.h"
+#include "app/RecentGalleriesMenu.h"
 #include "app/WindowPlacement.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsKeys.h"
@@ -18,6 +19,9 @@ void GalleryWindow::LoadSettings(const IniDocument& ini) {
     SetSpacingH(Read(ini, g::SpacingH));
     SetSpacingV(Read(ini, g::SpacingV));
     scrollByRow_ = Read(ini, g::ScrollByRow);
+    SetZoom(Read(ini, g::Zoom));
+    recent_.Load(ini);
+    recentMenu_->Rebuild(recent_);
     hints_.CardNumber = Read(ini, keys::GalleryHint::CardNumber);
     hints_.GameID = Read(ini, keys::GalleryHint::GameID);
     hints_.GameName = Read(ini, keys::GalleryHint::GameName);
@@ -43,6 +47,8 @@ void GalleryWindow::SaveSettings(IniDocument& ini) const {
     Write(ini, g::SpacingH, spacingH_);
     Write(ini, g::SpacingV, spacingV_);
     Write(ini, g::ScrollByRow, scrollByRow_);
+    Write(ini, g::Zoom, zoom_);
+    recent_.Save(ini);
     Write(ini, keys::GalleryHint::CardNumber, hints_.CardNumber);
     Write(ini, keys::GalleryHint::GameID, hints_.GameID);
     Write(ini, keys::GalleryHint::GameName, hints_.GameName);

@@ -135,6 +135,8 @@ inline constexpr IntKey SpacingH{"Gallery", "SpasingH", 4, {1, 32}};
 inline constexpr IntKey SpacingV{"Gallery", "SpasingV", 4, {1, 32}};
 inline constexpr BoolKey Modal{"Gallery", "Modal", false};
 inline constexpr BoolKey ScrollByRow{"Gallery", "ScrollByRow", false};
+// How many screen pixels show one card pixel: 1 to 4.
+inline constexpr IntKey Zoom{"Gallery", "Zoom", 1, {1, 4, true}};
 }  // namespace Gallery
 
 namespace GalleryHint {
@@ -190,6 +192,15 @@ inline std::string ShortcutKey(int n) {
 }
 }  // namespace Shortcuts
 
+namespace RecentGalleries {
+inline constexpr std::string_view kSection = "RecentGalleries";
+inline constexpr int kLimit = 8;
+// Entry n (1 .. kLimit): a gallery file's absolute path, the newest first.
+inline std::string FileKey(int n) {
+    return "File" + std::to_string(n);
+}
+}  // namespace RecentGalleries
+
 namespace Catalogue {
 // Where the ID search looks up game pages: the base followed directly by the ID. A placeholder
 // until the user names the real site.
@@ -206,6 +217,7 @@ inline constexpr const IntKey* kRangedKeys[] = {
     &Scale::HistoryBudget,
     &Gallery::SpacingH,
     &Gallery::SpacingV,
+    &Gallery::Zoom,
     &Snap::Zone,
     &Jpeg::Compression,
     &GalleryDefaults::Template,

@@ -620,6 +620,8 @@ TEST_F(GalleryWindowTest, ASelectionIsDeletedLockedAndUndoneAsOneStep) {
     key(Qt::Key_Right, Qt::ShiftModifier);
     EXPECT_EQ(gallery.SelectedPlaces(), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(Place(2)->IsSelected());
+    EXPECT_EQ(gallery.findChild<QLabel*>(QStringLiteral("StatusSelected"))->text(),
+              QStringLiteral("Выделено: 3"));
     key(Qt::Key_Space);
     for (int i : {1, 2, 3}) {
         EXPECT_TRUE(gallery.Model().Place(i).Locked()) << i;

@@ -57,5 +57,20 @@ TEST_F(GalleryKeysTest, TheGridHasTheKeysAgainOnceAMenuClosed) {
     EXPECT_TRUE(test::WaitFor([&] { return !gallery.isVisible(); })) << "Escape kept the gallery";
 }
 
+// Real keyboards give Ctrl with the keypad's signs, or Ctrl+Shift+"=", as keys that the zoom's
+// own shortcuts do not name.
+TEST_F(GalleryKeysTest, TheKeypadAndTheShiftedPlusZoomTheGrid) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gallery));
+    const std::pair<const char*, int> presses[] = {
+        {"ctrl+equal", 2}, {"ctrl+KP_Add", 3},      {"ctrl+shift+equal", 4},
+        {"ctrl+minus", 3}, {"ctrl+KP_Subtract", 2}, {"ctrl+0", 1},
+    };
+    for (const auto& [keys, zoom] : presses) {
+        test::PressKeys({QString::fromLatin1(keys)});
+        EXPECT_TRUE(test::WaitFor([&] { return gallery.Zoom() == zoom; }))
+            << keys << " left the zoom at " << gallery.Zoom();
+    }
+}
+
 }  // namespace
 }  // namespace kw
