@@ -207,6 +207,14 @@ TEST(StoredNames, WindowAndActionNamesOfTheShortcuts) {
                                         "ActionLightCardNumber",
                                         "ActionLockImage",
                                         "ActionDelete",
+                                        // later additions, after the first ones
+                                        "ActionUndo",
+                                        "ActionRedo",
+                                        "ActionSelectAll",
+                                        "ActionFind",
+                                        "ActionZoomIn",
+                                        "ActionZoomOut",
+                                        "ActionZoomReset",
                                     }));
 }
 
