@@ -419,11 +419,13 @@ void GalleryWindow::PressOnPlace(int index, const QMouseEvent& event) {
         MoveCurrent(index, true);
         return;
     }
-    // A press inside the selection keeps it, so that a right click acts on all of it.
-    if (!selected_.test(static_cast<size_t>(index)) || left) {
-        SelectOnly(index);
-    } else {
+    // A press inside a selection of several keeps it, so that a right click acts on all of it
+    // and a drag takes all of it; a click without a drag leaves the one card selected.
+    const bool inSelection = selected_.count() > 1 && selected_.test(static_cast<size_t>(index));
+    if (inSelection && !ctrl && !alt) {
         SetCurrentPlace(index);
+    } else {
+        SelectOnly(index);
     }
     const GalleryPlace& card = model_.Place(index);
     if (!card.Used() || !left) {
@@ -433,6 +435,8 @@ void GalleryWindow::PressOnPlace(int index, const QMouseEvent& event) {
         RunCommand([&] { AttributeClick(index, event.position().toPoint()); });
     } else if (!card.Locked() || alt) {
         BeginDrag(index, event);
+    } else if (inSelection) {
+        SelectOnly(index);
     }
 }
 
@@ -494,6 +498,8 @@ void GalleryWindow::EndDrag(bool drop) {
         if (AcceptsDrop(target)) {
             RunCommand([&] { Drop(target); });
         }
+    } else if (drop && selected_.count() > 1) {
+        SelectOnly(drag_.source);
     }
     drag_ = {};
 }
@@ -524,6 +530,10 @@ void GalleryWindow::Drop(int target) {
         return;
     }
     if (model_.Place(source).Locked() || model_.Place(target).Locked()) {
+        return;
+    }
+    if (selected_.count() > 1 && selected_.test(static_cast<size_t>(source))) {
+        DropSelection(target);
         return;
     }
     model_.MoveCard(source, target);

@@ -212,8 +212,8 @@ private:
     void MoveCardByKey(int target);
     void SelectAll();
     void SelectOnly(int index);
+    void DropSelection(int target);
     void SelectRange(int from, int to);
-    void ToggleLockOfSelection();
     void UpdateMarks();
     void ScrollToPlace(int index);
     // GalleryWindowView.cpp: the zoom, the status bar and the recent galleries.

@@ -147,6 +147,27 @@ void GalleryWindow::MoveCardByKey(int target) {
     ScrollToPlace(target);
 }
 
+// The unlocked cards of the selection move as one block: the dragged one onto the target.
+void GalleryWindow::DropSelection(int target) {
+    std::vector<int> cards;
+    for (const int index : UsedSelection()) {
+        if (!model_.Place(index).Locked()) {
+            cards.push_back(index);
+        }
+    }
+    const std::vector<int> placed = model_.MoveCards(cards, drag_.source, target);
+    RenderPlace(-1, true);
+    UpdateHint(-1);
+    selected_.reset();
+    for (const int index : placed) {
+        selected_.set(static_cast<size_t>(index));
+    }
+    anchorPlace_ = placed.front();
+    const auto dragged = std::find(cards.begin(), cards.end(), drag_.source) - cards.begin();
+    SetCurrentPlace(placed[static_cast<size_t>(dragged)]);
+    UpdateMarks();
+}
+
 void GalleryWindow::SelectOnly(int index) {
     selected_.reset();
     if (index >= 0) {

@@ -123,6 +123,52 @@ void Gallery::MoveCard(int from, int to) {
     }
 }
 
+std::vector<int> Gallery::MoveCards(const std::vector<int>& cards, int dragged, int to) {
+    std::vector<int> sorted = cards;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const int place : sorted) {
+        if (Place(place).Locked()) {
+            throw Error("Заблокированная карточка не перемещается");
+        }
+    }
+    const auto draggedAt = std::find(sorted.begin(), sorted.end(), dragged);
+    if (draggedAt == sorted.end()) {
+        throw Error("Перетаскиваемая карточка не среди перемещаемых");
+    }
+    if (sorted.size() == 1) {
+        MoveCard(dragged, to);
+        return {to};
+    }
+    if (Place(to).Locked()) {
+        throw Error("Заблокированная карточка не перемещается");
+    }
+    // The open places in order; the moved block leaves them and goes back in as one.
+    std::vector<int> open;
+    std::vector<std::unique_ptr<GalleryPlace>> rest;
+    std::vector<std::unique_ptr<GalleryPlace>> block;
+    int toAt = 0;
+    for (int p = 0; p < kPlaces; ++p) {
+        if (At(p).Locked()) {
+            continue;
+        }
+        if (p == to) {
+            toAt = static_cast<int>(open.size());
+        }
+        open.push_back(p);
+        const bool moved = std::binary_search(sorted.begin(), sorted.end(), p);
+        (moved ? block : rest).push_back(std::move(cards_[static_cast<size_t>(p)]));
+    }
+    const int before = static_cast<int>(draggedAt - sorted.begin());
+    const int at = std::clamp(toAt - before, 0, static_cast<int>(rest.size()));
+    rest.insert(rest.begin() + at, std::make_move_iterator(block.begin()),
+                std::make_move_iterator(block.end()));
+    for (size_t i = 0; i < open.size(); ++i) {
+        cards_[static_cast<size_t>(open[i])] = std::move(rest[i]);
+    }
+    return {open.begin() + at, open.begin() + at + static_cast<std::ptrdiff_t>(sorted.size())};
+}
+
 void Gallery::CompressCards() {
     int hole = 0;
     for (int scan = 0; scan < kPlaces; ++scan) {

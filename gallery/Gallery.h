@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/FileLock.h"
 #include "base/FileStamp.h"
@@ -68,6 +69,12 @@ public:
     // locked cards, which keep their places. Throws kw::Error unless both places exist, differ
     // and hold no locked card.
     void MoveCard(int from, int to);
+    // Moves several cards as one: the dragged one (among `cards`) to `to`, the others in their
+    // order on either side of it, the cards they leave and pass shifting over, past locked
+    // cards, which keep their places. Returns the places the moved cards take, in order.
+    // Throws kw::Error unless the places exist and hold no locked card. One card moves as
+    // MoveCard moves it.
+    std::vector<int> MoveCards(const std::vector<int>& cards, int dragged, int to);
     // Moves the used unlocked cards, in order, into the free places in front of them.
     void CompressCards();
     // Permutes the used unlocked cards among their own places with the program-wide generator.

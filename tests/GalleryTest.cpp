@@ -86,6 +86,49 @@ TEST(Gallery, MoveRefusesLockedSamePlaceAndMissingPlaces) {
     EXPECT_EQ(Layout(gallery, 0, 2), "A L* B");
 }
 
+// The dragged card lands on the target, the others of the selection in order beside it.
+TEST(Gallery, SeveralCardsMoveAsOneBlock) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<int> cards;
+        int dragged, to;
+        std::string after;
+        std::vector<int> places;
+    };
+    const Case cases[] = {
+        {"forward, first dragged",
+         {"A", "B", "C", "D", "E", "F"},
+         {0, 1},
+         0,
+         4,
+         "C D E F A B",
+         {4, 5}},
+        {"forward, second dragged",
+         {"A", "B", "C", "D", "E", "F"},
+         {0, 1},
+         1,
+         4,
+         "C D E A B F",
+         {3, 4}},
+        {"backward, apart", {"A", "B", "C", "D", "E", "F"}, {3, 5}, 5, 1, "D F A B C E", {0, 1}},
+        {"over a lock", {"A", "B", "L*", "C", "D"}, {0, 1}, 0, 4, "C D L* - A", {4, 5}},
+        {"held inside the gallery", {"A", "B"}, {0, 1}, 0, 98, "- -", {97, 98}},
+        {"into a free place", {"A", "-", "B", "C"}, {0, 3}, 3, 1, "A C - B", {0, 1}},
+        {"one card as a single move", {"A", "B", "L*", "C", "D"}, {0}, 0, 4, "B C L* D A", {4}},
+    };
+    for (const Case& c : cases) {
+        Gallery gallery = GalleryOf(c.before);
+        EXPECT_EQ(gallery.MoveCards(c.cards, c.dragged, c.to), c.places) << c.name;
+        EXPECT_EQ(Layout(gallery, 0, static_cast<int>(c.before.size()) - 1), c.after) << c.name;
+    }
+    Gallery gallery = GalleryOf({"A", "L*", "B", "C"});
+    EXPECT_THROW(gallery.MoveCards({0, 1}, 0, 3), Error) << "a locked card in the block";
+    EXPECT_THROW(gallery.MoveCards({0, 2}, 0, 1), Error) << "onto a locked card";
+    EXPECT_THROW(gallery.MoveCards({0, 2}, 3, 3), Error) << "the dragged card not in the block";
+    EXPECT_EQ(Layout(gallery, 0, 3), "A L* B C");
+}
+
 TEST(Gallery, CompressFillsHolesInOrderAndLeavesLockedCards) {
     Gallery gallery = GalleryOf({"A", "-", "L*", "-", "B", "C"});
     gallery.CompressCards();

@@ -643,6 +643,18 @@ TEST_F(GalleryWindowTest, ASelectionIsDeletedLockedAndUndoneAsOneStep) {
     EXPECT_EQ(gallery.Model().LastUsedIndex(), 5);
     EXPECT_FALSE(gallery.Changed());
 
+    // A drag of one of them takes the selection along; one undo step puts it back.
+    QTest::mouseClick(Place(1), Qt::LeftButton, {}, {60, 80});
+    QTest::mouseClick(Place(2), Qt::LeftButton, Qt::ShiftModifier, {60, 80});
+    Drag(2, 5);
+    EXPECT_EQ(ShadeAt(4) * 10 + ShadeAt(5), 23) << "the dragged card on the target";
+    EXPECT_EQ(ShadeAt(1) * 10 + ShadeAt(2), 45);
+    EXPECT_EQ(gallery.SelectedPlaces(), (std::vector<int>{4, 5}));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ShadeAt(1) * 10 + ShadeAt(2), 23);
+    QTest::mouseClick(Place(2), Qt::LeftButton, {}, {60, 80});
+    EXPECT_EQ(gallery.SelectedPlaces(), (std::vector<int>{2})) << "a click keeps one card";
+
     // Escape gives up a selection of several before it closes the window.
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Escape);
