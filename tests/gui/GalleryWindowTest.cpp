@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QTest>
@@ -683,6 +685,62 @@ TEST_F(GalleryWindowTest, EnterOpensTheCardAndPasteFillsTheCurrentFreePlace) {
     QTest::mouseClick(Place(0), Qt::LeftButton, {}, {60, 80});
     Trigger("ActionPastePicture");
     EXPECT_TRUE(gallery.Model().Place(2).Used()) << "a used current place: the first free one";
+}
+
+// The dialogs, the import and a card from the main window are one undo step each.
+TEST_F(GalleryWindowTest, DialogsImportAndAddedCardsAreUndoneOneStepEach) {
+    Show();
+    Fill({0});
+    gallery.SetChanged(false);
+    const auto undo = [&] { QTest::keyClick(&gallery, Qt::Key_Z, Qt::ControlModifier); };
+    const auto field = [](QDialog& d, const char* name) {
+        return d.findChild<QWidget*>(QString::fromLatin1(name));
+    };
+
+    prompts.files = {
+        {test::WritePicture(dir, "a.bmp", 126, 168), test::WritePicture(dir, "b.bmp", 126, 168)}};
+    Trigger("ActionImportPictures");
+    ASSERT_TRUE(gallery.Model().Place(2).Used());
+    undo();
+    EXPECT_FALSE(gallery.Model().Place(1).Used());
+    EXPECT_FALSE(gallery.Model().Place(2).Used());
+    EXPECT_FALSE(gallery.Changed());
+
+    prompts.dialogWork = {[&](QDialog& d) {
+                              qobject_cast<QLineEdit*>(field(d, "EditSetName"))->setText("UNDO");
+                              return true;
+                          },
+                          [&](QDialog& d) {
+                              qobject_cast<QPlainTextEdit*>(field(d, "MemoComment"))
+                                  ->setPlainText(QStringLiteral("текст"));
+                              return true;
+                          },
+                          [&](QDialog& d) {
+                              qobject_cast<QLineEdit*>(field(d, "EditGameName1"))
+                                  ->setText(QStringLiteral("Другая игра"));
+                              return true;
+                          }};
+    Trigger("ActionSetParams");
+    Trigger("ActionNotes");
+    QTest::mouseClick(Place(0), Qt::LeftButton, {}, {60, 80});
+    Trigger("ActionCardParams");
+    ASSERT_TRUE(prompts.dialogWork.empty());
+    EXPECT_EQ(gallery.Model().Place(0).Data().GameName(), cp1251::FromUtf8("Другая игра"));
+    undo();
+    EXPECT_EQ(gallery.Model().Place(0).Data().GameName(), "");
+    EXPECT_EQ(gallery.Model().Description(), cp1251::FromUtf8("текст"));
+    undo();
+    EXPECT_EQ(gallery.Model().Description(), "");
+    EXPECT_EQ(gallery.Model().Params().SetName(), "UNDO");
+    undo();
+    EXPECT_EQ(gallery.Model().Params().SetName(), "");
+    EXPECT_FALSE(gallery.Changed());
+
+    EXPECT_EQ(gallery.AddCard(test::CardPicture(7), CardAttributes{}), 1);
+    EXPECT_TRUE(gallery.Changed());
+    undo();
+    EXPECT_FALSE(gallery.Model().Place(1).Used());
+    EXPECT_FALSE(gallery.Changed());
 }
 
 }  // namespace
