@@ -138,16 +138,6 @@ void GalleryWindow::CreateMenus() {
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Настройка")),
         {"ActionSetParams", "ActionNotes"});
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Справка")), {"ActionHelp"});
-    // A menu bar left with the focus after a menu closed would take Escape and the arrows.
-    for (QAction* title : menuBar()->actions()) {
-        connect(title->menu(), &QMenu::aboutToHide, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (menuBar()->hasFocus()) {
-                    menuBar()->clearFocus();
-                }
-            });
-        });
-    }
 
     cardMenu_ = new KeyTextMenu(this);
     cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include "settings/ShortcutText.h"
 
@@ -16,6 +17,15 @@ QString StoredKeyText(const QAction& action) {
 KeyTextMenu* KeyTextMenu::AddTo(QMenuBar& bar, const QString& title) {
     auto* menu = new KeyTextMenu(title, &bar);
     bar.addMenu(menu);
+    // A menu bar left with the focus after its menu closed would take Escape and the arrows
+    // from the window.
+    QObject::connect(menu, &QMenu::aboutToHide, &bar, [&bar] {
+        QTimer::singleShot(0, &bar, [&bar] {
+            if (bar.hasFocus()) {
+                bar.clearFocus();
+            }
+        });
+    });
     return menu;
 }
 
