@@ -142,6 +142,16 @@ TEST_F(GalleryFindTest, EscapeOrTheCloseButtonHidesTheLineAndClearsTheFilter) {
     QTest::mouseClick(gallery.findChild<QToolButton*>(QStringLiteral("FindClose")), Qt::LeftButton);
     EXPECT_FALSE(Line()->isVisible());
     EXPECT_EQ(Shown(2), (std::vector<int>{0, 1}));
+
+    // On the grid, Escape takes the line away first, then closes the window.
+    gallery.Action("ActionFind")->trigger();
+    Type(QStringLiteral("два"));
+    QTest::keyClick(&gallery, Qt::Key_Escape);
+    EXPECT_FALSE(Line()->isVisible());
+    EXPECT_EQ(Shown(2), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(gallery.isVisible());
+    QTest::keyClick(&gallery, Qt::Key_Escape);
+    EXPECT_FALSE(gallery.isVisible());
 }
 
 TEST_F(GalleryFindTest, TheFindCommandIsInTheEditMenu) {
