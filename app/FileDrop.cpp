@@ -21,6 +21,11 @@ QStringList DroppedFiles(const QMimeData* data) {
 }
 
 FileDrop::FileDrop(QWidget* window, Handler handler)
+    : FileDrop(window, [handler = std::move(handler)](const QStringList& files, QPoint) {
+          handler(files);
+      }) {}
+
+FileDrop::FileDrop(QWidget* window, PointHandler handler)
     : QObject(window), handler_(std::move(handler)) {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
@@ -46,9 +51,11 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             drop->acceptProposedAction();
+            const QPoint at =
+                static_cast<QWidget*>(watched)->mapToGlobal(drop->position().toPoint());
             // The drag source waits for the drop to end; the files are taken afterwards.
             QMetaObject::invokeMethod(
-                this, [this, files] { handler_(files); }, Qt::QueuedConnection);
+                this, [this, files, at] { handler_(files, at); }, Qt::QueuedConnection);
             return true;
         }
         default:

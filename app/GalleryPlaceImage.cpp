@@ -24,12 +24,24 @@ void GalleryPlaceImage::SetMarks(bool current, bool selected) {
     }
 }
 
+void GalleryPlaceImage::SetDimmed(bool dimmed) {
+    if (dimmed != dimmed_) {
+        dimmed_ = dimmed;
+        update();
+    }
+}
+
 // A card is pixel art: on a high-density screen each card pixel becomes a block of device
 // pixels (nearest neighbour), never a blurred blend; at a ratio of 1 it is drawn as it is.
 void GalleryPlaceImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(rect(), picture_);
+    if (dimmed_) {
+        QColor veil = palette().color(QPalette::Window);
+        veil.setAlpha(190);
+        painter.fillRect(rect(), veil);
+    }
     const QColor highlight = palette().color(QPalette::Highlight);
     if (selected_) {
         QColor wash = highlight;

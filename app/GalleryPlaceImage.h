@@ -19,6 +19,9 @@ public:
     void SetMarks(bool current, bool selected);
     bool IsCurrent() const { return current_; }
     bool IsSelected() const { return selected_; }
+    // A card that the find line's filter leaves out lies under a veil.
+    void SetDimmed(bool dimmed);
+    bool IsDimmed() const { return dimmed_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +31,7 @@ private:
     QImage picture_;
     bool current_ = false;
     bool selected_ = false;
+    bool dimmed_ = false;
 };
 
 }  // namespace kw

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
@@ -52,8 +53,8 @@ GalleryWindow::GalleryWindow(QWidget* owner, GameNameLookup gameNames)
     scrollBox_->setObjectName(QStringLiteral("ScrollBox"));
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setCentralWidget(scrollBox_);
     CreatePlaces();
+    CreateFindBar();
     connect(scrollBox_, &ScrollBox::Scrolled, this, &GalleryWindow::LayoutPlaces);
     connect(scrollBox_, &ScrollBox::Resized, this, &GalleryWindow::LayoutPlaces);
 
@@ -65,7 +66,7 @@ GalleryWindow::GalleryWindow(QWidget* owner, GameNameLookup gameNames)
     CreateMenus();
     CreateStatusBar();
     LayoutPlaces();
-    new FileDrop(this, [this](const QStringList& files) { TakeFiles(files); });
+    new FileDrop(this, [this](const QStringList& files, QPoint at) { TakeFiles(files, at); });
 
     model_.Reset();
     RenderPlace(-1, true);
@@ -123,6 +124,7 @@ void GalleryWindow::RenderPlace(int index, bool show) {
         return;
     }
     const bool used = ComposePlace(composer_, model_, index);
+    UpdateFilterMatch(index);
     if (show) {
         places_[static_cast<size_t>(index)]->SetPicture(used ? ToQImage(composer_.ComposedCard())
                                                              : placeholder_);
@@ -366,6 +368,10 @@ void GalleryWindow::moveEvent(QMoveEvent* event) {
 }
 
 bool GalleryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == findLine_ && event->type() == QEvent::KeyPress &&
+        FindKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     auto* place = qobject_cast<GalleryPlaceImage*>(watched);
     if (place == nullptr) {
         return QMainWindow::eventFilter(watched, event);
@@ -607,7 +613,7 @@ void GalleryWindow::keyPressEvent(QKeyEvent* event) {
                 EndDrag(false);
             } else if (selected_.count() > 1) {
                 SelectOnly(currentPlace_);
-            } else {
+            } else if (!CloseFind()) {
                 close();
             }
             break;

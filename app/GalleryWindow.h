@@ -17,6 +17,7 @@
 #include "app/GalleryCardDialog.h"
 #include "app/GalleryPrompts.h"
 #include "card/CardComposer.h"
+#include "gallery/CardFilter.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryHistory.h"
@@ -27,6 +28,7 @@
 
 class QEventLoop;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QTimer;
 
@@ -104,6 +106,8 @@ public:
     void OpenDroppedGallery(const QString& fileName);
     // Puts 126 x 168 BMP pictures into free places and shows the summary.
     void ImportFiles(const QStringList& files);
+    // The same from place `from` on (then from the first free place).
+    void ImportFiles(const QStringList& files, int from);
     // The main window's add command: the crop and the card's attributes into the first free
     // place; -1 when the gallery is full.
     int AddCard(const Bitmap24& crop, const CardAttributes& attributes);
@@ -248,7 +252,19 @@ private:
     void CompressCards();
     void ShuffleCards();
     void ShowHelpPage();
-    void TakeFiles(const QStringList& files);
+    void TakeFiles(const QStringList& files, QPoint screenPoint);
+
+    // GalleryWindowFind.cpp: the find line over the grid and the cards its filter leaves out.
+    void CreateFindBar();
+    void ShowFind();
+    // Hides a shown find line and clears its filter; false when it was hidden.
+    bool CloseFind();
+    void ApplyFilter();
+    void UpdateFilterMatch(int index);
+    void UpdateFindNote();
+    // Makes the next card that matches (the previous one, backwards) current, round the end.
+    void FindNext(bool backwards);
+    bool FindKey(const QKeyEvent& event);
 
     // GalleryWindowDialogs.cpp
     void EditCard();
@@ -314,6 +330,11 @@ private:
     QMenu* cardMenu_ = nullptr;
     GalleryStatusBar* status_ = nullptr;
     RecentGalleriesMenu* recentMenu_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    QLineEdit* findLine_ = nullptr;
+    QLabel* findNote_ = nullptr;
+    CardFilter filter_;
+    std::bitset<Gallery::kPlaces> matches_;  // of the filter, among the used places
 };
 
 }  // namespace kw

@@ -83,6 +83,7 @@ void GalleryWindow::CreateActions() {
         {"ActionZoomIn", [this] { SetZoom(ZoomedIn(zoom_)); }},
         {"ActionZoomOut", [this] { SetZoom(ZoomedOut(zoom_)); }},
         {"ActionZoomReset", [this] { SetZoom(kMinGalleryZoom); }},
+        {"ActionFind", [this] { ShowFind(); }},
     };
     for (const auto& [name, command] : commands) {
         connect(Action(name), &QAction::triggered, this, [this, command = command] {
@@ -97,8 +98,8 @@ void GalleryWindow::CreateActions() {
     for (const char* name : {"ActionSaveAllCards", "ActionSaveCard"}) {
         Action(name)->setEnabled(false);
     }
-    // Until their work is there, these do nothing and so are not offered.
-    for (const char* name : {"ActionUndo", "ActionRedo", "ActionFind"}) {
+    // A new window has nothing to undo or redo yet.
+    for (const char* name : {"ActionUndo", "ActionRedo"}) {
         Action(name)->setEnabled(false);
     }
     UpdateZoomActions();
@@ -129,7 +130,7 @@ void GalleryWindow::CreateMenus() {
     AddRecentMenu(*fileMenu);
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
         {"ActionUndo", "ActionRedo", nullptr, "ActionCopyCard", "ActionCopySource", nullptr,
-         "ActionCopyLook", "ActionPasteLook", nullptr, "ActionSelectAll"});
+         "ActionCopyLook", "ActionPasteLook", nullptr, "ActionSelectAll", "ActionFind"});
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Вид")),
         {"ActionZoomIn", "ActionZoomOut", "ActionZoomReset"});
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Действия")),
@@ -239,11 +240,15 @@ void GalleryWindow::ImportPictures() {
 }
 
 void GalleryWindow::ImportFiles(const QStringList& files) {
+    ImportFiles(files, LandingPlace());
+}
+
+void GalleryWindow::ImportFiles(const QStringList& files, int from) {
     std::vector<std::filesystem::path> paths;
     for (const QString& file : files) {
         paths.push_back(PathOf(file));
     }
-    const ImportSummary summary = kw::ImportPictures(model_, paths, LandingPlace());
+    const ImportSummary summary = kw::ImportPictures(model_, paths, from);
     if (summary.Added > 0) {
         RenderPlace(-1, true);
         UpdateCaption();
@@ -257,15 +262,18 @@ void GalleryWindow::ImportFiles(const QStringList& files) {
     Ask(QMessageBox::Information, QStringLiteral("Импорт"), text, QMessageBox::Ok);
 }
 
-// Galleries dropped on the window are opened; anything else is imported as pictures.
-void GalleryWindow::TakeFiles(const QStringList& files) {
+// Galleries dropped on the window are opened; anything else is imported as pictures, from the
+// free place under the drop, else as the import command puts them.
+void GalleryWindow::TakeFiles(const QStringList& files, QPoint screenPoint) {
     for (const QString& file : files) {
         if (HasGalleryTag(PathOf(file))) {
             OpenDroppedGallery(file);
             return;
         }
     }
-    RunCommand([&] { ImportFiles(files); });
+    const int target = PlaceAt(screenPoint);
+    const bool onFree = target >= 0 && !model_.Place(target).Used();
+    RunCommand([&] { ImportFiles(files, onFree ? target : LandingPlace()); });
 }
 
 void GalleryWindow::PastePicture() {

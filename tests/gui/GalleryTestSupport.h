@@ -66,18 +66,18 @@ struct ScriptedPrompts {
     QString LastText() const { return asked.empty() ? QString() : asked.back().text; }
 };
 
-// Drops files on a window as a file manager does: the drag enters, then drops. Returns whether
-// the window took the drag.
-inline bool DropFiles(QWidget* window, const QStringList& files) {
+// Drops files on a window as a file manager does: the drag enters, then drops at `at` (window
+// coordinates). Returns whether the window took the drag.
+inline bool DropFiles(QWidget* window, const QStringList& files, QPoint at = {20, 20}) {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& file : files) {
         urls.append(QUrl::fromLocalFile(file));
     }
     data.setUrls(urls);
-    QDragEnterEvent enter({20, 20}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(window, &enter);
-    QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(window, &dropped);
     QApplication::processEvents();
     return enter.isAccepted() && dropped.isAccepted();
