@@ -92,9 +92,15 @@ void GalleryCardDialog::showEvent(QShowEvent* event) {
 }
 
 bool GalleryCardDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == gameNumber_ && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    const bool override = event->type() == QEvent::ShortcutOverride;
+    if (watched == gameNumber_ && (override || event->type() == QEvent::KeyPress)) {
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+            // The field's Ctrl+F comes before the gallery window's own (Найти).
+            if (override) {
+                key->accept();
+                return true;
+            }
             if (searchId_->isEnabled()) {
                 PickGameId();
             }
