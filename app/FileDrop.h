@@ -11,7 +11,8 @@ class QWidget;
 namespace kw {
 
 // Lets a window take files dropped from a file manager: local files are accepted and handed
-// over as paths, in the order the drag lists them; anything else is refused.
+// over as paths, in the order the drag lists them; anything else, and a drag that the window
+// itself started, is refused.
 class FileDrop : public QObject {
     Q_OBJECT
 public:
