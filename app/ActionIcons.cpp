@@ -47,6 +47,8 @@ constexpr IconChoice kIcons[] = {
     {"ActionPastePicture", "edit-paste", QStyle::SP_ArrowDown},
     {"ActionSaveAllCards", "document-save-all", QStyle::SP_DialogSaveButton},
     {"ActionSaveAllSources", "document-save-all", QStyle::SP_DialogSaveButton},
+    {"ActionSaveSelectedCards", "document-save-all", QStyle::SP_DialogSaveButton},
+    {"ActionSaveSelectedSources", "document-save-all", QStyle::SP_DialogSaveButton},
     {"ActionClose", "window-close", QStyle::SP_DialogCloseButton},
     {"ActionCardsCompress", "format-justify-left", QStyle::SP_ArrowLeft},
     {"ActionCardsShuffle", "media-playlist-shuffle", QStyle::SP_BrowserReload},

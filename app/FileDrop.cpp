@@ -20,6 +20,16 @@ QStringList DroppedFiles(const QMimeData* data) {
     return files;
 }
 
+namespace {
+
+// Files from a drag that leaves this very window (its own cards going out) are not taken back.
+bool FromElsewhere(QObject* window, const QDropEvent& drag) {
+    const auto* source = qobject_cast<const QWidget*>(drag.source());
+    return source == nullptr || source->window() != window;
+}
+
+}  // namespace
+
 FileDrop::FileDrop(QWidget* window, Handler handler)
     : FileDrop(window, [handler = std::move(handler)](const QStringList& files, QPoint) {
           handler(files);
@@ -36,7 +46,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            if (!DroppedFiles(drag->mimeData()).isEmpty()) {
+            if (FromElsewhere(watched, *drag) && !DroppedFiles(drag->mimeData()).isEmpty()) {
                 drag->acceptProposedAction();
             } else {
                 drag->ignore();
@@ -46,7 +56,7 @@ bool FileDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QStringList files = DroppedFiles(drop->mimeData());
-            if (files.isEmpty()) {
+            if (files.isEmpty() || !FromElsewhere(watched, *drop)) {
                 drop->ignore();
                 return true;
             }

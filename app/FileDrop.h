@@ -13,7 +13,7 @@ namespace kw {
 
 // Lets a window take files dropped from a file manager: local files are accepted and handed
 // over as paths, in the order the drag lists them, with the screen point of the drop; anything
-// else is refused.
+// else, and a drag that the window itself started, is refused.
 class FileDrop : public QObject {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "app/CardFileDrag.h"
 #include "app/FileDrop.h"
 #include "app/GalleryPlaceImage.h"
 #include "app/QtBitmap.h"
@@ -43,7 +44,8 @@ GalleryWindow::GalleryWindow(QWidget* owner, GameNameLookup gameNames)
     : QMainWindow(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                              Qt::WindowCloseButtonHint),
-      gameNames_(std::move(gameNames)) {
+      gameNames_(std::move(gameNames)),
+      fileDrag_(std::make_unique<CardFileDrag>()) {
     setObjectName(QStringLiteral("FormGallery"));
     resize(678, 498);
     setMinimumSize(300, 224);
@@ -174,6 +176,10 @@ void GalleryWindow::UpdateCardActions() {
     const bool anyCard = model_.LastUsedIndex() >= 0;
     Action("ActionSaveAllCards")->setEnabled(anyCard && saveJpg_ != nullptr);
     Action("ActionSaveAllSources")->setEnabled(anyCard);
+    // Those of a selection, with several cards in it.
+    const bool several = UsedSelection().size() > 1;
+    Action("ActionSaveSelectedCards")->setEnabled(several && saveJpg_ != nullptr);
+    Action("ActionSaveSelectedSources")->setEnabled(several);
     const bool current = CurrentCard() != nullptr;
     for (const char* name : {"ActionCopyCard", "ActionCopySource", "ActionCopyLook"}) {
         Action(name)->setEnabled(current);
@@ -418,31 +424,32 @@ bool GalleryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void GalleryWindow::PressOnPlace(int index, const QMouseEvent& event) {
     const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
-    const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
     const bool shift = (event.modifiers() & Qt::ShiftModifier) != 0;
     const bool left = event.button() == Qt::LeftButton;
     if (shift && left && !ctrl) {
         MoveCurrent(index, true);
         return;
     }
-    // A press inside a selection of several keeps it, so that a right click acts on all of it
-    // and a drag takes all of it; a click without a drag leaves the one card selected.
-    const bool inSelection = selected_.count() > 1 && selected_.test(static_cast<size_t>(index));
-    if (inSelection && !ctrl && !alt) {
+    const GalleryPlace& card = model_.Place(index);
+    // A press inside the selection keeps it, so that a right click acts on all of it and a
+    // drag out of the window takes all of it; a left click without a drag then ends it.
+    const bool keep = selected_.test(static_cast<size_t>(index)) &&
+                      (!left || (!ctrl && card.Used() && selected_.count() > 1));
+    if (keep) {
         SetCurrentPlace(index);
+        UpdateMarks();
     } else {
         SelectOnly(index);
     }
-    const GalleryPlace& card = model_.Place(index);
     if (!card.Used() || !left) {
         return;
     }
     if (ctrl) {
         RunCommand([&] { AttributeClick(index, event.position().toPoint()); });
-    } else if (!card.Locked() || alt) {
+    } else {
+        // A locked card moves nowhere in the grid but may still be dragged out of the window.
         BeginDrag(index, event);
-    } else if (inSelection) {
-        SelectOnly(index);
+        drag_.narrows = keep;
     }
 }
 
@@ -486,6 +493,10 @@ void GalleryWindow::MoveDrag(const QMouseEvent& event) {
         drag_.started = true;
         timerBounds_->start();
     }
+    if (LeavesWindow(drag_.cursor)) {
+        DragCardsOut();
+        return;
+    }
     const Qt::CursorShape shape = !AcceptsDrop(PlaceAt(drag_.cursor)) ? Qt::ForbiddenCursor
                                   : drag_.copy                        ? Qt::DragCopyCursor
                                                                       : Qt::DragMoveCursor;
@@ -504,7 +515,7 @@ void GalleryWindow::EndDrag(bool drop) {
         if (AcceptsDrop(target)) {
             RunCommand([&] { Drop(target); });
         }
-    } else if (drop && selected_.count() > 1) {
+    } else if (drop && drag_.narrows) {
         SelectOnly(drag_.source);
     }
     drag_ = {};
@@ -524,7 +535,10 @@ bool GalleryWindow::AcceptsDrop(int target) const {
         return false;
     }
     const GalleryPlace& card = model_.Place(target);
-    return drag_.copy ? card.Used() : !card.Used() || !card.Locked();
+    if (drag_.copy) {
+        return card.Used();
+    }
+    return !model_.Place(drag_.source).Locked() && (!card.Used() || !card.Locked());
 }
 
 void GalleryWindow::Drop(int target) {

@@ -34,6 +34,7 @@ class QTimer;
 
 namespace kw {
 
+class CardFileDrag;
 class GalleryPlaceImage;
 class GalleryStatusBar;
 class IniDocument;
@@ -45,7 +46,8 @@ class WindowActionList;
 // The gallery window: the 99 places of one gallery as a scrolling grid of cards, arranged with
 // the mouse (drag to move, Alt+drag to copy the texts, Ctrl+click for the lock and the lights)
 // and by the commands of its menus. It composes every card it shows with a card composer of its
-// own; the gallery itself keeps only the bare pictures and the card data.
+// own; the gallery itself keeps only the bare pictures and the card data. A drag that leaves the
+// window carries the cards out as their exported files.
 class GalleryWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -179,6 +181,7 @@ private:
         int source = -1;
         bool copy = false;
         bool started = false;  // moved since the press
+        bool narrows = false;  // a press that kept a selection of several: a click ends it
         QPoint pressedAt;      // screen points
         QPoint cursor;
         QRect topZone, bottomZone;
@@ -195,6 +198,9 @@ private:
     void AutoScroll();
     bool AcceptsDrop(int target) const;
     void Drop(int target);
+    // GalleryWindowDragOut.cpp: a drag out of the window carries the cards' files.
+    bool LeavesWindow(QPoint screenPoint) const;
+    void DragCardsOut();
     void DoubleClickOnPlace();
     void ShowAndRaise();
     int PlaceAt(QPoint screenPoint) const;
@@ -271,9 +277,10 @@ private:
     void EditParams();
     void EditDescription();
 
-    // GalleryWindowExport.cpp: the four save commands.
+    // GalleryWindowExport.cpp: the save commands.
     enum class ExportKind { Cards, Pictures };
-    void SaveAll(ExportKind kind);
+    // Every card, or those of a selection of several.
+    void SaveAll(ExportKind kind, bool selected = false);
     void UpdateCardActions();
     bool AskReplace(QWidget* over, const std::string& fileName, std::optional<bool>& toAll);
     void SaveCurrentCard();
@@ -319,6 +326,7 @@ private:
     RecentFiles recent_{settings::RecentGalleries::kLimit};
     Drag drag_;
     bool dragging_ = false;
+    std::unique_ptr<CardFileDrag> fileDrag_;
     QEventLoop* modalLoop_ = nullptr;
 
     std::unique_ptr<WindowActionList> actionList_;

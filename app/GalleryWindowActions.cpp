@@ -78,6 +78,8 @@ void GalleryWindow::CreateActions() {
         {"ActionNotes", [this] { EditDescription(); }},
         {"ActionSaveAllCards", [this] { SaveAll(ExportKind::Cards); }},
         {"ActionSaveAllSources", [this] { SaveAll(ExportKind::Pictures); }},
+        {"ActionSaveSelectedCards", [this] { SaveAll(ExportKind::Cards, true); }},
+        {"ActionSaveSelectedSources", [this] { SaveAll(ExportKind::Pictures, true); }},
         {"ActionSaveCard", [this] { SaveCurrentCard(); }},
         {"ActionSaveSource", [this] { SaveCurrentSource(); }},
         {"ActionZoomIn", [this] { SetZoom(ZoomedIn(zoom_)); }},
@@ -95,7 +97,7 @@ void GalleryWindow::CreateActions() {
         });
     }
     // They save through the main window's save-JPEG dialog, once it is there.
-    for (const char* name : {"ActionSaveAllCards", "ActionSaveCard"}) {
+    for (const char* name : {"ActionSaveAllCards", "ActionSaveCard", "ActionSaveSelectedCards"}) {
         Action(name)->setEnabled(false);
     }
     // A new window has nothing to undo or redo yet.
@@ -124,9 +126,10 @@ void GalleryWindow::CreateMenus() {
         }
     };
     QMenu* fileMenu = KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл"));
-    add(fileMenu, {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr,
-                   "ActionImportPictures", "ActionPastePicture", nullptr, "ActionSaveAllCards",
-                   "ActionSaveAllSources", nullptr, "ActionClose"});
+    add(fileMenu,
+        {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
+         "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources",
+         "ActionSaveSelectedCards", "ActionSaveSelectedSources", nullptr, "ActionClose"});
     AddRecentMenu(*fileMenu);
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),
         {"ActionUndo", "ActionRedo", nullptr, "ActionCopyCard", "ActionCopySource", nullptr,
@@ -144,9 +147,10 @@ void GalleryWindow::CreateMenus() {
     cardMenu_->setObjectName(QStringLiteral("PopupMenuCard"));
     add(cardMenu_,
         {"ActionCardParams", nullptr, "ActionCopyCard", "ActionCopySource", "ActionCopyLook",
-         "ActionPasteLook", nullptr, "ActionSaveCard", "ActionSaveSource", nullptr,
-         "ActionLightCardNumber", "ActionLightFrame", "ActionLightHeader", "ActionLightSetName",
-         nullptr, "ActionLockImage", nullptr, "ActionDelete"});
+         "ActionPasteLook", nullptr, "ActionSaveCard", "ActionSaveSource"});
+    add(cardMenu_, {"ActionSaveSelectedCards", "ActionSaveSelectedSources", nullptr,
+                    "ActionLightCardNumber", "ActionLightFrame", "ActionLightHeader",
+                    "ActionLightSetName", nullptr, "ActionLockImage", nullptr, "ActionDelete"});
 }
 
 void GalleryWindow::PrepareCardMenu() {

@@ -1,5 +1,5 @@
-// The gallery window's four save commands: every card or picture into a chosen folder, and
-// the current card or its picture under a chosen name.
+// The gallery window's save commands: every card or picture, or those of a selection, into a
+// chosen folder, and the current card or its picture under a chosen name.
 #include <filesystem>
 #include <optional>
 
@@ -88,7 +88,9 @@ bool GalleryWindow::AskReplace(QWidget* over, const std::string& fileName,
     }
 }
 
-void GalleryWindow::SaveAll(ExportKind kind) {
+// The files of a selection keep the names the whole export gives them, and the checksum lists
+// gain only their lines, so a folder exported in parts lists what it holds.
+void GalleryWindow::SaveAll(ExportKind kind, bool selected) {
     if (model_.LastUsedIndex() < 0) {
         Ask(QMessageBox::Information, QStringLiteral("Сохранение"),
             QStringLiteral("В галерее нет карточек."), QMessageBox::Ok);
@@ -113,6 +115,9 @@ void GalleryWindow::SaveAll(ExportKind kind) {
     progress.show();
     std::optional<bool> toAll;
     ExportControl control;
+    if (selected) {
+        control.Places = UsedSelection();
+    }
     control.AskReplace = [this, &toAll, &progress](const std::string& name) {
         const bool replace = AskReplace(&progress, name, toAll);
         if (progress.wasCanceled()) {

@@ -215,6 +215,7 @@ std::vector<int> GalleryWindow::SelectedPlaces() const {
 
 void GalleryWindow::UpdateMarks() {
     UpdateStatus();
+    UpdateCardActions();
     for (int i = 0; i < Gallery::kPlaces; ++i) {
         places_[static_cast<size_t>(i)]->SetMarks(
             i == currentPlace_, selected_.test(static_cast<size_t>(i)) && selected_.count() > 1);

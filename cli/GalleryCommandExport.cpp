@@ -106,7 +106,8 @@ void RunExport(const ExportOptions& o) {
         PrintDryRun(gallery, plan, folder, o.sources);
         return;
     }
-    const ExportControl control{{}, AskOnTerminal};
+    ExportControl control;
+    control.AskReplace = AskOnTerminal;
     ExportResult result;
     if (o.sources) {
         result = ExportSources(gallery, folder, control);

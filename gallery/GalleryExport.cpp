@@ -34,6 +34,10 @@ bool ShouldWrite(const Gallery& gallery, const ExportEntry& entry, const ExportC
     }
 }
 
+bool Chosen(const std::optional<std::vector<int>>& places, int index) {
+    return !places || std::find(places->begin(), places->end(), index) != places->end();
+}
+
 // Plans the export and settles, in place order, which files are written; the rest are
 // skipped and get no list line.
 ExportResult Decide(const Gallery& gallery, const std::filesystem::path& folder,
@@ -42,6 +46,9 @@ ExportResult Decide(const Gallery& gallery, const std::filesystem::path& folder,
     ExportResult result;
     result.Plan = PlanExport(gallery, folder, extension);
     for (const ExportEntry& entry : result.Plan.Entries) {
+        if (!Chosen(control.Places, entry.Index)) {
+            continue;
+        }
         if (ShouldWrite(gallery, entry, control)) {
             todo.push_back(entry);
         } else {
@@ -91,6 +98,32 @@ void CommitStaged(StagedFiles& staged, ExportResult& result) {
     }
 }
 
+// Composes the cards to do and writes them staged, as the export encodes them.
+void WriteCards(const Gallery& gallery, CardComposer& composer,
+                const std::vector<ExportEntry>& todo, const ExportControl& control,
+                StagedFiles& staged, ExportResult& result) {
+    // The window's composer composes on this thread; the threads only encode and write.
+    std::vector<Bitmap24> cards;
+    cards.reserve(todo.size());
+    for (const ExportEntry& entry : todo) {
+        ComposePlace(composer, gallery, entry.Index);
+        cards.push_back(composer.ComposedCard());
+    }
+    const int limitKb = gallery.Params().LimitKb();
+    const std::string comment = gallery.Params().Comment();
+    result.Written.resize(todo.size());
+    WriteAll(todo.size(), control, [&](size_t i) {
+        JpegEncoder writer;
+        const std::vector<uint8_t>& bytes =
+            EncodeCardJpeg(writer, cards[i], comment, ExportQuality(gallery), limitKb);
+        staged.Write(i, bytes);
+        ExportedFile& file = result.Written[i];
+        file = {todo[i].Index, todo[i].FileName, 0, bytes.size(), false};
+        file.Crc = static_cast<uint32_t>(crc32_z(0L, bytes.data(), bytes.size()));
+        file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
+    });
+}
+
 }  // namespace
 
 ExportPlan PlanExport(const Gallery& gallery, const std::filesystem::path& folder,
@@ -133,27 +166,8 @@ ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
     const GalleryParams& params = gallery.Params();
     std::vector<ExportEntry> todo;
     ExportResult result = Decide(gallery, folder, ".jpg", control, todo);
-    // The window's composer composes on this thread; the threads only encode and write.
-    std::vector<Bitmap24> cards;
-    cards.reserve(todo.size());
-    for (const ExportEntry& entry : todo) {
-        ComposePlace(composer, gallery, entry.Index);
-        cards.push_back(composer.ComposedCard());
-    }
-    const int limitKb = params.LimitKb();
-    const std::string comment = params.Comment();
     StagedFiles staged(folder, StagedNames(gallery, todo));
-    result.Written.resize(todo.size());
-    WriteAll(todo.size(), control, [&](size_t i) {
-        JpegEncoder writer;
-        const std::vector<uint8_t>& bytes =
-            EncodeCardJpeg(writer, cards[i], comment, ExportQuality(gallery), limitKb);
-        staged.Write(i, bytes);
-        ExportedFile& file = result.Written[i];
-        file = {todo[i].Index, todo[i].FileName, 0, bytes.size(), false};
-        file.Crc = static_cast<uint32_t>(crc32_z(0L, bytes.data(), bytes.size()));
-        file.OverLimit = limitKb > 0 && file.Bytes > static_cast<size_t>(limitKb) * 1024;
-    });
+    WriteCards(gallery, composer, todo, control, staged, result);
     const FileLock folderLock(folder);
     CommitStaged(staged, result);
     std::vector<CrcLine> lines;
@@ -172,6 +186,27 @@ ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
         }
     }
     return result;
+}
+
+std::vector<std::filesystem::path> WriteCardFiles(const Gallery& gallery, CardComposer& composer,
+                                                  const std::filesystem::path& folder,
+                                                  const std::vector<int>& places) {
+    const std::optional<std::vector<int>> chosen = places;
+    std::vector<ExportEntry> todo;
+    std::vector<StagedName> names;
+    std::vector<std::filesystem::path> files;
+    for (const ExportEntry& entry : PlanExport(gallery, folder, ".jpg").Entries) {
+        if (Chosen(chosen, entry.Index)) {
+            todo.push_back(entry);
+            names.push_back({entry.FileName, true});
+            files.push_back(folder / entry.FileName);
+        }
+    }
+    StagedFiles staged(folder, names);
+    ExportResult result;
+    WriteCards(gallery, composer, todo, {}, staged, result);
+    staged.Commit();
+    return files;
 }
 
 ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& folder,

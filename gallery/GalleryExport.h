@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ struct ExportControl {
     // Threads that encode and write files at once; 0 picks enough to overlap the disk's
     // waits. The files come out the same whatever the number.
     int Threads = 0;
+    // The places to export, a selection; without it every used place. Free places among them
+    // are left out, and the files keep the names the whole export gives them.
+    std::optional<std::vector<int>> Places;
 };
 
 struct ExportedFile {
@@ -72,6 +76,12 @@ int ExportQuality(const Gallery& gallery);
 // an error or a cancel ends the export with the folder as it was, no list written.
 ExportResult ExportCards(const Gallery& gallery, CardComposer& composer,
                          const std::filesystem::path& folder, const ExportControl& control);
+// The card files of the given used places, composed, named and encoded exactly as ExportCards
+// writes them, into a folder of the caller's own (a drag's private folder): files there are
+// replaced, nothing is asked and no list is written. Returns the files in place order.
+std::vector<std::filesystem::path> WriteCardFiles(const Gallery& gallery, CardComposer& composer,
+                                                  const std::filesystem::path& folder,
+                                                  const std::vector<int>& places);
 // Writes every used place's picture as a BMP file in its own pixel format, all or none; no
 // lists.
 ExportResult ExportSources(const Gallery& gallery, const std::filesystem::path& folder,

@@ -49,7 +49,7 @@ constexpr std::array<DesignedAction, 40> kMainActions = {{
     {"ActionAbout", "Справка", "О программе...", 0, ""},
 }};
 
-constexpr std::array<DesignedAction, 36> kGalleryActions = {{
+constexpr std::array<DesignedAction, 38> kGalleryActions = {{
     {"ActionSetParams", "Настройка", "Параметры", 0, "F8"},
     {"ActionHelp", "Справка", "Содержание", 0, "F1"},
     {"ActionNew", "Файл", "Новая галерея", 0, "Ctrl+N"},
@@ -88,6 +88,8 @@ constexpr std::array<DesignedAction, 36> kGalleryActions = {{
     {"ActionZoomIn", "Вид", "Крупнее", 0, "Ctrl+="},
     {"ActionZoomOut", "Вид", "Мельче", 0, "Ctrl+-"},
     {"ActionZoomReset", "Вид", "Обычный размер", 0, "Ctrl+0"},
+    {"ActionSaveSelectedCards", "Card", "Сохранить выделенные карточки", 0, ""},
+    {"ActionSaveSelectedSources", "Card", "Сохранить выделенные рисунки", 0, ""},
 }};
 
 }  // namespace

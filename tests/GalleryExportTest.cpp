@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -414,6 +415,63 @@ TEST_F(GalleryExport, AFileMadeMeanwhileIsKeptWhenExistingFilesAre) {
     EXPECT_EQ(result.Skipped, std::vector<std::string>{"SET_02_2_12.jpg"});
     EXPECT_EQ(Bytes(dir / "SET_02_2_12.jpg"), theirs);
     EXPECT_EQ(Text(dir / "SET.sfv").find("SET_02"), std::string::npos);
+}
+
+// A selection's export and a drag's files are the whole export's files, named as it names them
+// (the seed's numbers depend on the last used place); a free place chosen is left out. The
+// selection's lists gain only its lines and still match the folder; the drag's folder gets no
+// list, and a second drag replaces its files.
+TEST_F(GalleryExport, ChosenPlacesGetTheWholeExportsFiles) {
+    namespace fs = std::filesystem;
+    gallery.Params().SetGeneratorSeed(777);
+    gallery.Params().SetJpegLimit(1006);
+    gallery.Params().SetComment("chosen");
+    gallery.Params().SetCRCSfv(1);
+    gallery.Params().SetCRCTxt(1);
+    const ExportResult whole = Export();
+    const auto wholeBytes = [&](int index) {
+        for (const ExportedFile& file : whole.Written) {
+            if (file.Index == index) {
+                return Bytes(dir / file.FileName);
+            }
+        }
+        return std::vector<uint8_t>{};
+    };
+
+    // A card exported before into the selection's folder keeps its file and its list line.
+    test::TempDir part;
+    const std::string first = whole.Written.front().FileName;
+    const std::vector<uint8_t> before{'k', 'e', 'p', 't'};
+    WriteFileAtomically(part / first, before);
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %08lX\r\n", first.c_str(),
+                  crc32(0, before.data(), static_cast<uInt>(before.size())));
+    WriteFileAtomically(part / "SET.sfv", {reinterpret_cast<const uint8_t*>(line), strlen(line)});
+    ExportControl control;
+    control.Places = std::vector<int>{4, 2, 1};
+    const ExportResult chosen = ExportCards(gallery, composer, part.Path(), control);
+    ASSERT_EQ(chosen.Written.size(), 2u);
+    for (const ExportedFile& file : chosen.Written) {
+        EXPECT_EQ(Bytes(part / file.FileName), wholeBytes(file.Index)) << file.FileName;
+        EXPECT_TRUE(fs::exists(dir / file.FileName)) << file.FileName;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(part.Path()), {}), 5);
+    EXPECT_EQ(Bytes(part / first), before);
+    EXPECT_NE(Text(part / "SET.sfv").find(line), std::string::npos);
+    ExpectListMatchesFiles(part.Path());
+    const std::string txt = Text(part / "SET.txt");
+    EXPECT_EQ(std::count(txt.begin(), txt.end(), '\n'), 2) << txt;
+
+    test::TempDir drag;
+    const std::vector<fs::path> files = WriteCardFiles(gallery, composer, drag.Path(), {4, 3, 0});
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].parent_path(), drag.Path());
+    EXPECT_EQ(Bytes(files[0]), wholeBytes(0));
+    EXPECT_EQ(Bytes(files[1]), wholeBytes(4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(drag.Path()), {}), 2);
+    gallery.Place(4).Data().SetGameName("Other");
+    EXPECT_EQ(WriteCardFiles(gallery, composer, drag.Path(), {4}), std::vector<fs::path>{files[1]});
+    EXPECT_NE(Bytes(files[1]), wholeBytes(4));
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ TEST(StoredNames, WindowAndActionNamesOfTheShortcuts) {
                                         "ActionZoomIn",
                                         "ActionZoomOut",
                                         "ActionZoomReset",
+                                        "ActionSaveSelectedCards",
+                                        "ActionSaveSelectedSources",
                                     }));
 }
 

@@ -1,11 +1,14 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -238,6 +241,70 @@ TEST_F(GalleryExportWindowTest, OneCardAndOnePictureUnderChosenNames) {
     WriteBmpFile(dir / "expected.bmp", gallery.Model().Place(4).Picture());
     EXPECT_EQ(ReadFileBytes(out / "pic.bmp", 1 << 20),
               ReadFileBytes(dir / "expected.bmp", 1 << 20));
+}
+
+// Every line of a checksum list names a file of the folder with that file's CRC; returns the
+// number of lines of each list.
+std::vector<int> ExpectListsMatchFiles(const fs::path& folder) {
+    std::vector<int> counts;
+    for (const char* list : {"SET.sfv", "SET.txt"}) {
+        counts.push_back(0);
+        const std::vector<uint8_t> bytes = ReadFileBytes(folder / list, 1 << 20);
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t split = line.find_last_of(" =");
+            if (line.empty() || line[0] == ';' || split == std::string::npos) {
+                continue;
+            }
+            const std::vector<uint8_t> file =
+                ReadFileBytes(folder / line.substr(0, split), 1 << 20);
+            char crc[9];
+            std::snprintf(crc, sizeof crc, "%08lX",
+                          crc32(0, file.data(), static_cast<uInt>(file.size())));
+            EXPECT_EQ(line.substr(split + 1, 8), crc) << list << ": " << line;
+            ++counts.back();
+        }
+    }
+    return counts;
+}
+
+// With several cards selected, the selection's commands write only their files, named and made
+// as the whole export makes them, and leave lists that match the folder.
+TEST_F(GalleryExportWindowTest, TheSelectionsCardsAndPicturesAlone) {
+    const fs::path whole = dir / "whole";
+    fs::create_directory(whole);
+    ExportInto(whole);
+    Put(out / "SET_01_1_NA.jpg", "old");
+    Put(out / "SET.sfv", "SET_01_1_NA.jpg 3F5DD4E5\r\n");  // the CRC of "old"
+    for (const char* action : {"ActionSaveSelectedCards", "ActionSaveSelectedSources"}) {
+        EXPECT_FALSE(gallery.Action(action)->isEnabled()) << action;
+    }
+    QTest::mouseClick(gallery.PlaceImage(1), Qt::LeftButton, {}, {60, 80});
+    QTest::mouseClick(gallery.PlaceImage(4), Qt::LeftButton, Qt::ShiftModifier, {60, 80});
+    ASSERT_TRUE(gallery.Action("ActionSaveSelectedCards")->isEnabled());
+    EXPECT_TRUE(gallery.CardMenu()->actions().contains(gallery.Action("ActionSaveSelectedCards")));
+
+    ExportInto(out, "ActionSaveSelectedCards");
+    EXPECT_TRUE(prompts.LastText().contains("Записано файлов: 2"))
+        << prompts.LastText().toStdString();
+    auto files = Files(out);
+    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(files.at("SET_01_1_NA.jpg"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    for (const char* name : {"SET_02_2_12.jpg", "SET_05_0_4711.jpg"}) {
+        EXPECT_EQ(files.at(name), Files(whole).at(name)) << name;
+    }
+    EXPECT_EQ(ExpectListsMatchFiles(out), (std::vector<int>{3, 2}));
+    ExpectDialogKept();
+
+    ExportInto(out, "ActionSaveSelectedSources");
+    files = Files(out);
+    EXPECT_EQ(files.size(), 7u);
+    EXPECT_TRUE(files.contains("SET_02_2_12.bmp") && files.contains("SET_05_0_4711.bmp"));
+
+    // A click inside the selection ends it, and the commands with it.
+    QTest::mouseClick(gallery.PlaceImage(4), Qt::LeftButton, {}, {60, 80});
+    EXPECT_EQ(gallery.SelectedPlaces(), std::vector<int>{4});
+    EXPECT_FALSE(gallery.Action("ActionSaveSelectedSources")->isEnabled());
 }
 
 // 99 cards under a 5 kB limit: the export keeps the window painting and takes about as long

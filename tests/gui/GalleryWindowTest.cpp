@@ -263,6 +263,28 @@ TEST_F(GalleryWindowTest, TheBottomZoneScrollsWhileADragWaitsThere) {
     EXPECT_EQ(ShadeAt(0), 1);
 }
 
+// A drag out of the window whose files cannot be written says why and starts no drag; the card
+// stays where it was.
+TEST_F(GalleryWindowTest, ADragOutThatCannotWriteItsFilesSaysSo) {
+    Show();
+    Fill({0});
+    const std::filesystem::path notAFolder = dir / "file";
+    std::ofstream(notAFolder) << "x";
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(notAFolder.string()));
+    QTest::mousePress(Place(0), Qt::LeftButton, {}, {60, 80});
+    QTest::mouseMove(Place(0), {62, 82});
+    QTest::mouseMove(Place(0), {gallery.width() + 50, 82});
+    QTest::mouseRelease(Place(0), Qt::LeftButton, {}, {gallery.width() + 50, 82});
+    temp.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temp);
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.back().icon, QMessageBox::Critical);
+    EXPECT_TRUE(prompts.LastText().contains(QStringLiteral("временную папку")))
+        << prompts.LastText().toStdString();
+    EXPECT_EQ(ShadeAt(0), 1);
+    EXPECT_FALSE(gallery.Changed());
+}
+
 TEST_F(GalleryWindowTest, WheelAndKeysScroll) {
     Show();
     QScrollBar* bar = gallery.PlaceScroll().verticalScrollBar();
