@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "app/DialogButtonRow.h"
-#include "app/QtBitmap.h"
+#include "app/widgets/DialogButtonRow.h"
+#include "app/widgets/QtBitmap.h"
 #include "card/CardComposer.h"
 
 namespace kw {

@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 
 #include "app/CardWidget.h"
-#include "app/DialogFields.h"
-#include "app/PaintedIcons.h"
-#include "app/TextValidators.h"
-#include "app/WindowPlacement.h"
+#include "app/widgets/DialogFields.h"
+#include "app/widgets/PaintedIcons.h"
+#include "app/widgets/TextValidators.h"
+#include "app/widgets/WindowPlacement.h"
 #include "base/Cp1251.h"
 #include "card/CardComposer.h"
 #include "settings/SettingsKeys.h"

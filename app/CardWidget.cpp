@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/QtBitmap.h"
+#include "app/widgets/QtBitmap.h"
 
 namespace kw {
 

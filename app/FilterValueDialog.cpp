@@ -5,7 +5,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/DialogButtonRow.h"
+#include "app/widgets/DialogButtonRow.h"
 
 namespace kw {
 

@@ -8,7 +8,7 @@
 
 #include <QMainWindow>
 
-#include "app/PropertiesPrompts.h"
+#include "app/properties/PropertiesPrompts.h"
 #include "base/Bitmap24.h"
 #include "card/CardPlacement.h"
 #include "catalogue/GameCatalogue.h"

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 
 #include "app/CardWidget.h"
-#include "app/GalleryWindow.h"
-#include "app/GamesListWindow.h"
+#include "app/gallery/GalleryWindow.h"
+#include "app/gameslist/GamesListWindow.h"
 #include "app/MainWindow.h"
-#include "app/ProgramOptions.h"
-#include "app/PropertiesDialog.h"
+#include "app/properties/ProgramOptions.h"
+#include "app/properties/PropertiesDialog.h"
 #include "settings/DesignedActions.h"
 #include "settings/FileAssociation.h"
 #include "settings/SettingsPath.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "app/KeepInSettings.h"
-#include "app/QtBitmap.h"
+#include "app/widgets/KeepInSettings.h"
+#include "app/widgets/QtBitmap.h"
 #include "settings/IniDocument.h"
 #include "settings/SettingsKeys.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ToolWindow.h"
+#include "app/widgets/ToolWindow.h"
 #include "base/Bitmap24.h"
 
 class QLabel;

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "app/DialogButtonRow.h"
-#include "app/PaintedIcons.h"
-#include "app/SizeField.h"
+#include "app/widgets/DialogButtonRow.h"
+#include "app/widgets/PaintedIcons.h"
+#include "app/widgets/SizeField.h"
 
 namespace kw {
 

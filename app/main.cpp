@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/HelpWindow.h"
 #include "app/InfoOptions.h"
 #include "app/MainWindow.h"
-#include "app/OnScreenKeeper.h"
-#include "app/QtTranslations.h"
+#include "app/widgets/HelpWindow.h"
+#include "app/widgets/OnScreenKeeper.h"
+#include "app/widgets/QtTranslations.h"
 #include "base/RandomGenerator.h"
 #include "settings/HelpPages.h"
 #include "settings/SettingsPath.h"

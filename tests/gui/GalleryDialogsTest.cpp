@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
 #include "base/Cp1251.h"
 #include "base/FileIo.h"
 #include "settings/IniFile.h"

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
-#include "app/SaveJpegDialog.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
+#include "app/widgets/SaveJpegDialog.h"
 #include "base/Cp1251.h"
 #include "base/FileIo.h"
 #include "codecs/BmpCodec.h"

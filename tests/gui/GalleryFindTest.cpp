@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
 #include "base/Cp1251.h"
 #include "tests/gui/GalleryTestSupport.h"
 #include "tests/gui/GuiTestSupport.h"

@@ -11,8 +11,8 @@
 #include <QUrl>
 
 #include "app/CardWidget.h"
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "base/Cp1251.h"
 #include "gallery/Gallery.h"

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/GalleryPrompts.h"
+#include "app/gallery/GalleryPrompts.h"
 #include "base/Bitmap24.h"
 
 namespace kw::test {

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryStatusBar.h"
-#include "app/GalleryWindow.h"
-#include "app/ScrollBox.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryStatusBar.h"
+#include "app/gallery/GalleryWindow.h"
+#include "app/widgets/ScrollBox.h"
 #include "base/Cp1251.h"
 #include "settings/IniDocument.h"
 #include "tests/gui/GalleryTestSupport.h"

@@ -19,10 +19,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
-#include "app/QtBitmap.h"
-#include "app/ScrollBox.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
+#include "app/widgets/QtBitmap.h"
+#include "app/widgets/ScrollBox.h"
 #include "base/Cp1251.h"
 #include "base/FileIo.h"
 #include "card/CardComposer.h"

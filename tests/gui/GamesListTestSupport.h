@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "app/GamesListPrompts.h"
+#include "app/gameslist/GamesListPrompts.h"
 #include "base/Cp1251.h"
 #include "catalogue/CatalogueFile.h"
 

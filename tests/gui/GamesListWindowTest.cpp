@@ -14,8 +14,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/GamesListModel.h"
-#include "app/GamesListWindow.h"
+#include "app/gameslist/GamesListModel.h"
+#include "app/gameslist/GamesListWindow.h"
 #include "base/Cp1251.h"
 #include "settings/IniFile.h"
 #include "tests/gui/GamesListTestSupport.h"

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/GamesListWindow.h"
-#include "app/IdSearchWindow.h"
+#include "app/gameslist/GamesListWindow.h"
+#include "app/gameslist/IdSearchWindow.h"
 #include "base/Cp1251.h"
 #include "settings/IniFile.h"
 #include "tests/gui/GamesListTestSupport.h"

@@ -18,11 +18,11 @@
 #include <QWheelEvent>
 
 #include "app/CardWidget.h"
-#include "app/GalleryWindow.h"
-#include "app/HelpWindow.h"
+#include "app/gallery/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
-#include "app/ScrollBox.h"
+#include "app/widgets/HelpWindow.h"
+#include "app/widgets/ScrollBox.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {

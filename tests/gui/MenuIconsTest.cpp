@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "tests/gui/GuiTestSupport.h"
 

@@ -13,9 +13,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/HotKeyEdit.h"
-#include "app/PropertiesDialog.h"
-#include "app/ShortcutListPage.h"
+#include "app/properties/PropertiesDialog.h"
+#include "app/properties/ShortcutListPage.h"
+#include "app/widgets/HotKeyEdit.h"
 #include "catalogue/CatalogueSite.h"
 #include "settings/DesignedActions.h"
 #include "tests/gui/GuiTestSupport.h"

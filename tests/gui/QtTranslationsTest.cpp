@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "app/QtTranslations.h"
+#include "app/widgets/QtTranslations.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {

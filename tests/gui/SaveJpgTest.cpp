@@ -6,7 +6,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include "app/SaveJpegDialog.h"
+#include "app/widgets/SaveJpegDialog.h"
 #include "base/FileIo.h"
 #include "codecs/JpegDecoder.h"
 #include "tests/TestSupport.h"

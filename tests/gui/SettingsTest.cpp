@@ -13,10 +13,10 @@
 
 #include "app/CardPropertiesWindow.h"
 #include "app/CardWidget.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
-#include "app/SaveJpegDialog.h"
+#include "app/widgets/SaveJpegDialog.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
 #include "tests/gui/GuiTestSupport.h"

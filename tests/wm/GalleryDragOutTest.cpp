@@ -12,8 +12,8 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
 #include "base/FileIo.h"
 #include "card/CardComposer.h"
 #include "gallery/GalleryExport.h"

@@ -10,8 +10,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
-#include "app/GalleryWindow.h"
-#include "app/SaveJpegDialog.h"
+#include "app/gallery/GalleryWindow.h"
+#include "app/widgets/SaveJpegDialog.h"
 #include "base/FileIo.h"
 #include "gallery/GalleryExport.h"
 #include "tests/GalleryTestSupport.h"

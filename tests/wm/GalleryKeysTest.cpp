@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
 #include "tests/wm/WmTestSupport.h"
 
 namespace kw {

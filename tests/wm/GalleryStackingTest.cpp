@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/GalleryCardDialog.h"
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
-#include "app/GamesListWindow.h"
+#include "app/gallery/GalleryCardDialog.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
+#include "app/gameslist/GamesListWindow.h"
 #include "app/MainWindow.h"
 #include "tests/GalleryTestSupport.h"
 #include "tests/wm/WmTestSupport.h"

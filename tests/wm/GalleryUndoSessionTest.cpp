@@ -5,8 +5,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
-#include "app/GalleryPlaceImage.h"
-#include "app/GalleryWindow.h"
+#include "app/gallery/GalleryPlaceImage.h"
+#include "app/gallery/GalleryWindow.h"
 #include "base/FileIo.h"
 #include "tests/GalleryTestSupport.h"
 #include "tests/wm/WmTestSupport.h"

@@ -6,10 +6,10 @@
 #include <QTableWidget>
 #include <QTabWidget>
 
-#include "app/HotKeyEdit.h"
 #include "app/MainWindow.h"
-#include "app/PropertiesDialog.h"
-#include "app/ShortcutListPage.h"
+#include "app/properties/PropertiesDialog.h"
+#include "app/properties/ShortcutListPage.h"
+#include "app/widgets/HotKeyEdit.h"
 #include "tests/wm/WmTestSupport.h"
 
 namespace kw {

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/OnScreenKeeper.h"
+#include "app/widgets/OnScreenKeeper.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
