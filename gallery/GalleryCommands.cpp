@@ -7,6 +7,11 @@
 
 namespace kw {
 
+int LandingPlace(const Gallery& gallery, int current) {
+    const GalleryPlace* place = gallery.CardAt(current);
+    return place != nullptr && !place->Used() ? current : gallery.FirstFreeIndex();
+}
+
 int NextFreePlace(const Gallery& gallery, int from) {
     for (int i = std::max(0, from); i < Gallery::kPlaces; ++i) {
         if (!gallery.Place(i).Used()) {

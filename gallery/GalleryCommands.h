@@ -23,6 +23,10 @@ struct ImportSummary {
     std::vector<int> Places;  // the places filled, in order
 };
 
+// Where a new card goes: the current place when it is free, else the first free one; -1 when
+// the gallery is full.
+int LandingPlace(const Gallery& gallery, int current);
+
 // The first free place at `from` or after it, else the first free place; -1 for a full gallery.
 int NextFreePlace(const Gallery& gallery, int from);
 

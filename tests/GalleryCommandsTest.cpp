@@ -46,9 +46,13 @@ TEST(GalleryImport, SummaryCountsEveryKindOfFile) {
     EXPECT_EQ(gallery.Place(10).Picture().Format().bitsPerPixel, 8);
     EXPECT_TRUE(gallery.Place(40).Used());
 
-    // From a chosen free place on, then from the first.
+    // A new card lands in the current place when it is free, else in the first free one.
     gallery.Place(10).Clear();
     gallery.Place(40).Clear();
+    EXPECT_EQ(LandingPlace(gallery, 40), 40);
+    EXPECT_EQ(LandingPlace(gallery, 5), 10);
+    EXPECT_EQ(LandingPlace(gallery, -1), 10);
+    // The import goes on from a chosen free place, then from the first.
     EXPECT_EQ(ImportPictures(gallery, {dir / "b.bmp", dir / "c.bmp"}, 40).Places,
               (std::vector<int>{40, 10}));
 }

@@ -193,8 +193,7 @@ void GalleryWindow::SetCurrentPlace(int index) {
 }
 
 int GalleryWindow::LandingPlace() const {
-    const GalleryPlace* current = model_.CardAt(currentPlace_);
-    return current != nullptr && !current->Used() ? currentPlace_ : model_.FirstFreeIndex();
+    return kw::LandingPlace(model_, currentPlace_);
 }
 
 void GalleryWindow::SetSpacingH(int value) {
@@ -556,12 +555,7 @@ void GalleryWindow::Drop(int target) {
         DropSelection(target);
         return;
     }
-    model_.MoveCard(source, target);
-    for (int i = std::min(source, target); i <= std::max(source, target); ++i) {
-        RenderPlace(i, true);
-        UpdateHint(i);
-    }
-    SelectOnly(target);
+    MoveCardTo(source, target);
 }
 
 void GalleryWindow::DoubleClickOnPlace() {

@@ -219,6 +219,7 @@ private:
     bool NavigationKey(const QKeyEvent& event);
     int NavigationTarget(int key) const;
     void MoveCurrent(int index, bool extend);
+    void MoveCardTo(int source, int target);
     void MoveCardByKey(int target);
     void SelectAll();
     void SelectOnly(int index);
@@ -303,7 +304,6 @@ private:
     std::bitset<Gallery::kPlaces> selected_;
     int columns_ = 1;  // of the grid as last laid out
     GalleryHistory history_;
-    int stepDepth_ = 0;
     // The texts and lights that Копировать оформление took, for Вставить оформление.
     std::optional<GalleryPlace> copiedLook_;
     bool changed_ = false;

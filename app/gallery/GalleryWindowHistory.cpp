@@ -9,26 +9,18 @@ void GalleryWindow::RecordStep(const std::function<void()>& change) {
     // Ends the step however the change ends, so that a failed command keeps what it did do.
     struct StepEnd {
         GalleryWindow& window;
-        ~StepEnd() {
-            --window.stepDepth_;
-            window.EndStep();
-        }
+        ~StepEnd() { window.EndStep(); }
     };
     history_.Begin(model_);
-    ++stepDepth_;
     const StepEnd end{*this};
     change();
 }
 
+// Only the outermost command records a step; the changed mark and Отменить follow it.
 void GalleryWindow::EndStep() {
-    const bool recorded = history_.Commit(model_);
-    if (stepDepth_ > 0) {
-        return;
-    }
-    if (recorded) {
+    if (history_.Commit(model_)) {
         SetChanged(!history_.AtSaved());
     }
-    UpdateUndoActions();
 }
 
 void GalleryWindow::UndoStep() {

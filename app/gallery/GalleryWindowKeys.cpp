@@ -138,13 +138,18 @@ void GalleryWindow::MoveCardByKey(int target) {
         QApplication::beep();  // as a drag onto or of a locked card is refused
         return;
     }
+    MoveCardTo(source, target);
+    ScrollToPlace(target);
+}
+
+// One card to another place, as a drag or Ctrl+arrow takes it; it stays the current card.
+void GalleryWindow::MoveCardTo(int source, int target) {
     model_.MoveCard(source, target);
     for (int i = std::min(source, target); i <= std::max(source, target); ++i) {
         RenderPlace(i, true);
         UpdateHint(i);
     }
     SelectOnly(target);
-    ScrollToPlace(target);
 }
 
 // The unlocked cards of the selection move as one block: the dragged one onto the target.
