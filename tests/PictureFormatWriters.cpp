@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 namespace kw::test {
@@ -139,7 +140,7 @@ void WriteWebp(const std::filesystem::path& path, const RgbaPicture& picture, bo
     Require(ok, "webp encode");
 }
 
-void WriteGif(const std::filesystem::path& path, const RgbaPicture& picture) {
+void WriteGif(const std::filesystem::path& path, const RgbaPicture& picture, bool interlaced) {
     std::vector<Rgba> colours;
     std::vector<GifPixelType> indices;
     for (const Rgba& p : picture.pixels) {
@@ -162,9 +163,14 @@ void WriteGif(const std::filesystem::path& path, const RgbaPicture& picture) {
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
-    ok = ok && EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < picture.height; ++y) {
-        ok = EGifPutLine(gif, indices.data() + size_t(y) * picture.width, picture.width) == GIF_OK;
+    ok = ok &&
+         EGifPutImageDesc(gif, 0, 0, picture.width, picture.height, interlaced, nullptr) == GIF_OK;
+    const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    for (const auto& [start, step] : interlaced ? passes : std::span(passes).first(1)) {
+        for (int y = interlaced ? start : 0; ok && y < picture.height; y += interlaced ? step : 1) {
+            ok = EGifPutLine(gif, indices.data() + size_t(y) * picture.width, picture.width) ==
+                 GIF_OK;
+        }
     }
     GifFreeMapObject(map);
     ok = EGifCloseFile(gif, &error) == GIF_OK && ok;

@@ -33,7 +33,10 @@ void WritePng(const std::filesystem::path& path, const RgbaPicture& picture, Png
 void WriteWebp(const std::filesystem::path& path, const RgbaPicture& picture, bool lossless);
 
 // One frame with the picture's colours; a colour of alpha 0 becomes the transparent index.
-void WriteGif(const std::filesystem::path& path, const RgbaPicture& picture);
+// An interlaced frame stores every 8th row from 0, every 8th from 4, every 4th from 2, then
+// every 2nd from 1.
+void WriteGif(const std::filesystem::path& path, const RgbaPicture& picture,
+              bool interlaced = false);
 
 // Eight bits a sample, grey (each pixel's red) or RGB, with the libtiff compression scheme.
 void WriteTiff(const std::filesystem::path& path, const RgbaPicture& picture, bool grey,
