@@ -24,6 +24,7 @@ Bitmap24 DecodePictureOfKind(PictureFileKind kind, std::span<const uint8_t> byte
 // Writes a picture as PNG when the name ends in ".png" (in any case), else as BMP in the
 // picture's own format; the file is replaced atomically.
 void WritePictureFile(const std::filesystem::path& path, const Bitmap24& picture);
+
 // The kinds of picture file read here, each with the name patterns its files usually have
 // ("*.jpg *.jpeg"), for the file choosers.
 struct PictureFileType {
