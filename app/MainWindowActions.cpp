@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include "app/AboutDialog.h"
 #include "app/BrightContrastDialog.h"
@@ -23,10 +24,11 @@
 #include "app/widgets/BusyTask.h"
 #include "app/widgets/HelpWindow.h"
 #include "app/widgets/KeyTextMenu.h"
+#include "app/widgets/PictureFilter.h"
 #include "app/widgets/QtBitmap.h"
 #include "app/widgets/SaveJpegDialog.h"
 #include "app/widgets/WindowActionList.h"
-#include "codecs/BmpCodec.h"
+#include "codecs/PictureFile.h"
 #include "editing/FilterCommands.h"
 #include "editing/ToneCommands.h"
 #include "gallery/GalleryFile.h"
@@ -55,6 +57,14 @@ QString AskFileName(QWidget* owner, QFileDialog::AcceptMode mode, const QString&
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
+    // A name typed without an extension takes the one of the filter chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+        const QRegularExpressionMatch first =
+            QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(f);
+        if (first.hasMatch()) {
+            dialog.setDefaultSuffix(first.captured(1));
+        }
+    });
     if (!fileName.isEmpty()) {
         dialog.selectFile(fileName);
     }
@@ -62,6 +72,17 @@ QString AskFileName(QWidget* owner, QFileDialog::AcceptMode mode, const QString&
         return {};
     }
     return dialog.selectedFiles().constFirst();
+}
+
+// The first of the clipboard's formats that holds a picture file's bytes, or none.
+QString EncodedPictureFormat(const QMimeData& data) {
+    for (const char* type :
+         {"image/jpeg", "image/png", "image/webp", "image/gif", "image/tiff", "image/bmp"}) {
+        if (data.hasFormat(QLatin1String(type))) {
+            return QLatin1String(type);
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -178,10 +199,9 @@ void MainWindow::CreateMenus() {
 }
 
 void MainWindow::ChooseAndOpenPicture() {
-    const QString fileName = AskFileName(
-        this, QFileDialog::AcceptOpen, QStringLiteral("Открыть изображение"),
-        QStringLiteral("Все рисунки (*.jpg *.jpeg *.bmp);;BMP (*.bmp);;JPEG (*.jpg *.jpeg)"),
-        picturePath_, {}, {});
+    const QString fileName =
+        AskFileName(this, QFileDialog::AcceptOpen, QStringLiteral("Открыть изображение"),
+                    OpenPictureFilter(), picturePath_, {}, {});
     if (!fileName.isEmpty()) {
         OpenPicture(fileName);
     }
@@ -212,13 +232,13 @@ void MainWindow::SaveCrop() {
     const CardComposer& composer = card_->Composer();
     const QString fileName =
         AskFileName(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить рисунок"),
-                    QStringLiteral("Точечные рисунки (*.bmp)"), SaveFolder(),
+                    QStringLiteral("Точечные рисунки (*.bmp);;PNG (*.png)"), SaveFolder(),
                     QString::fromStdString(composer.FileName()), QStringLiteral("bmp"));
     if (fileName.isEmpty()) {
         return;
     }
     gallery_->SetSaveFolder(QFileInfo(fileName).absolutePath());
-    WriteBmpFile(fileName.toStdString(), composer.BitmapSource());
+    WritePictureFile(fileName.toStdString(), composer.BitmapSource());
 }
 
 void MainWindow::Undo() {
@@ -259,10 +279,12 @@ void MainWindow::PastePicture() {
         if (data == nullptr) {
             return;
         }
+        // Encoded bytes that Qt cannot decode itself (WebP without its plugin) are the core's.
+        const QString encoded = EncodedPictureFormat(*data);
         if (data->hasImage()) {
             engine_.PastePicture(FromQImage(qvariant_cast<QImage>(data->imageData())));
-        } else if (data->hasFormat(QStringLiteral("image/jpeg"))) {
-            const QByteArray bytes = data->data(QStringLiteral("image/jpeg"));
+        } else if (!encoded.isEmpty()) {
+            const QByteArray bytes = data->data(encoded);
             engine_.PastePicture(
                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                          static_cast<size_t>(bytes.size())));

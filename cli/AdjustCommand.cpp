@@ -78,13 +78,15 @@ void RunAdjust(const AdjustOptions& o) {
 
 void RegisterAdjustCommand(CLI::App& app) {
     auto o = std::make_shared<AdjustOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "adjust", "Change the tones of a BMP or JPEG picture as the picture editor does");
-    cmd->add_option("IN", o->input, "Picture to adjust (BMP or JPEG, whatever its name)")
+    CLI::App* cmd =
+        app.add_subcommand("adjust", "Change the tones of a picture as the picture editor does");
+    cmd->add_option("IN", o->input,
+                    "Picture to adjust (BMP, JPEG, PNG, WebP, GIF or TIFF, whatever its name)")
         ->required();
     cmd->add_option(
            "-o,--output", o->output,
-           "Output file: a name ending in .jpg or .jpeg writes JPEG, anything else a 24-bit BMP")
+           "Output file: a name ending in .jpg or .jpeg writes JPEG, .png an 8-bit RGB PNG, "
+           "anything else a 24-bit BMP")
         ->required();
     cmd->add_option("--brightness", o->brightness, "Brightness -100..100, applied first")
         ->check(CLI::Range(-100, 100));

@@ -64,7 +64,8 @@ CardAttributes AttributesFrom(const ComposeOptions& o) {
 }
 
 void AddComposeOptions(CLI::App* cmd, ComposeOptions& o) {
-    cmd->add_option("PICTURE", o.picture, "Picture to take the card from (BMP or JPEG)")
+    cmd->add_option("PICTURE", o.picture,
+                    "Picture to take the card from (BMP, JPEG, PNG, WebP, GIF or TIFF)")
         ->required();
     cmd->add_option("-o,--output", o.output,
                     "Output file: a name ending in .bmp writes a 24-bit BMP, anything else JPEG")
@@ -139,8 +140,8 @@ void RunCompose(const ComposeOptions& o) {
 
 void RegisterComposeCommand(CLI::App& app) {
     auto options = std::make_shared<ComposeOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "compose", "Compose a card from a BMP or JPEG picture and write it as JPEG or BMP");
+    CLI::App* cmd =
+        app.add_subcommand("compose", "Compose a card from a picture and write it as JPEG or BMP");
     AddComposeOptions(cmd, *options);
     cmd->callback([options] { RunCompose(*options); });
 }

@@ -80,16 +80,18 @@ void RegisterFilterCommand(CLI::App& app) {
     for (const FilterEntry& e : FilterMenu()) {
         names.emplace_back(e.name);
     }
-    CLI::App* cmd = app.add_subcommand(
-        "filter", "Run one filter of the picture editor on a BMP or JPEG picture");
-    cmd->add_option("IN", o->input, "Picture to filter (BMP or JPEG, whatever its name)")
+    CLI::App* cmd =
+        app.add_subcommand("filter", "Run one filter of the picture editor on a picture");
+    cmd->add_option("IN", o->input,
+                    "Picture to filter (BMP, JPEG, PNG, WebP, GIF or TIFF, whatever its name)")
         ->required();
     cmd->add_option("NAME", o->name, "Filter: " + CLI::detail::join(names, ", "))
         ->required()
         ->check(CLI::IsMember(names));
     CLI::Option* output = cmd->add_option(
         "-o,--output", o->output,
-        "Output file: a name ending in .jpg or .jpeg writes JPEG, anything else a 24-bit BMP");
+        "Output file: a name ending in .jpg or .jpeg writes JPEG, .png an 8-bit RGB PNG, "
+        "anything else a 24-bit BMP");
     cmd->add_flag("--print-kernel", o->printKernel,
                   "Print the filter's kernel (\"width height divisor bias\", then its rows) "
                   "instead of filtering; no picture is read or written");

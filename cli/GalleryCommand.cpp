@@ -195,7 +195,8 @@ void RegisterAdd(CLI::App* gallery) {
     AddEditCommand<AddOptions>(
         gallery, "add", "Add a card from a picture to the first free place",
         [](CLI::App* cmd, AddOptions& o) {
-            cmd->add_option("PICTURE", o.picture, "Picture to take the card from (BMP or JPEG)")
+            cmd->add_option("PICTURE", o.picture,
+                            "Picture to take the card from (BMP, JPEG, PNG, WebP, GIF or TIFF)")
                 ->required();
             cmd->add_option("--x", o.x, "Left edge of the 126 x 168 crop (default 0)");
             cmd->add_option("--y", o.y, "Top edge of the crop (default 0)");
@@ -228,9 +229,11 @@ void RegisterImport(CLI::App* gallery) {
         std::vector<std::string> files;
     };
     AddEditCommand<Options>(
-        gallery, "import", "Put 126 x 168 BMP pictures into the free places",
+        gallery, "import", "Put 126 x 168 pictures into the free places",
         [](CLI::App* cmd, Options& o) {
-            cmd->add_option("BMP", o.files, "BMP pictures of 126 x 168")->required();
+            cmd->add_option("PICTURES", o.files,
+                            "Pictures of 126 x 168 (BMP, JPEG, PNG, WebP, GIF or TIFF)")
+                ->required();
         },
         [](Gallery& model, const Options& o) -> std::string {
             const ImportSummary summary =

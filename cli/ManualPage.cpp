@@ -181,8 +181,10 @@ that tells the card's type, a caption line, the game's name, the set name, the c
 a rarity badge. A gallery file (\fI.pxk\fR) holds up to 99 cards and exports them as numbered
 JPEG files with SFV and TXT checksum lists.
 .PP
-Pictures are read as BMP or JPEG whatever their file names say. For the picture commands an
-output name ending in \fI.jpg\fR or \fI.jpeg\fR writes JPEG and anything else a 24\-bit BMP.
+Pictures are read as BMP, JPEG, PNG, WebP, GIF (the first frame) or TIFF whatever their file
+names say; a JPEG is turned as its Exif orientation says and transparent parts are laid over
+white. For the picture commands an output name ending in \fI.jpg\fR or \fI.jpeg\fR writes
+JPEG, one ending in \fI.png\fR an 8\-bit RGB PNG, and anything else a 24\-bit BMP.
 Text arguments are UTF\-8; cards and galleries store them in the Windows\-1251 code page, and a
 letter that code page lacks is refused.
 )";

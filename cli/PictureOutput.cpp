@@ -6,6 +6,8 @@
 #include "codecs/BmpFileWriter.h"
 #include "codecs/JpegEncoder.h"
 #include "codecs/JpegFileWriter.h"
+#include "codecs/PictureFile.h"
+#include "codecs/PngFileWriter.h"
 
 namespace kw::cli {
 
@@ -16,13 +18,21 @@ PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise)
     if (ext == ".jpg" || ext == ".jpeg") {
         return PictureKind::Jpeg;
     }
+    if (NamesPngFile(path)) {
+        return PictureKind::Png;
+    }
     return ext == ".bmp" ? PictureKind::Bmp : otherwise;
 }
 
 std::unique_ptr<PictureWriter> CreateOutputPicture(const std::filesystem::path& path, int width,
                                                    int height, int quality) {
-    if (OutputKind(path, PictureKind::Bmp) == PictureKind::Jpeg) {
-        return std::make_unique<JpegFileWriter>(path, width, height, quality);
+    switch (OutputKind(path, PictureKind::Bmp)) {
+        case PictureKind::Jpeg:
+            return std::make_unique<JpegFileWriter>(path, width, height, quality);
+        case PictureKind::Png:
+            return std::make_unique<PngFileWriter>(path, width, height);
+        case PictureKind::Bmp:
+            break;
     }
     return std::make_unique<BmpFileWriter>(path, width, height, BmpFormat{});
 }

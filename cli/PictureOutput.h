@@ -8,13 +8,14 @@
 
 namespace kw::cli {
 
-enum class PictureKind { Jpeg, Bmp };
+enum class PictureKind { Jpeg, Bmp, Png };
 
 // The kind of picture file a name asks for, by its extension in any case: ".jpg" and ".jpeg"
-// are JPEG, ".bmp" is BMP, anything else is `otherwise`.
+// are JPEG, ".bmp" is BMP, ".png" is PNG, anything else is `otherwise`.
 PictureKind OutputKind(const std::filesystem::path& path, PictureKind otherwise);
 
-// A writer of a JPEG of the quality when the name asks for JPEG, else of a 24-bit BMP. The
+// A writer of a JPEG of the quality when the name asks for JPEG, of an 8-bit RGB PNG when it
+// asks for PNG, else of a 24-bit BMP. The
 // file is replaced only once the new one is complete and committed.
 std::unique_ptr<PictureWriter> CreateOutputPicture(const std::filesystem::path& path, int width,
                                                    int height, int quality);

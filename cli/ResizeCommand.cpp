@@ -72,13 +72,14 @@ void RunResize(const ResizeOptions& o) {
 
 void RegisterResizeCommand(CLI::App& app) {
     auto o = std::make_shared<ResizeOptions>();
-    CLI::App* cmd =
-        app.add_subcommand("resize", "Resize a BMP or JPEG picture as the picture editor does");
-    cmd->add_option("IN", o->input, "Picture to resize (BMP or JPEG, whatever its name)")
+    CLI::App* cmd = app.add_subcommand("resize", "Resize a picture as the picture editor does");
+    cmd->add_option("IN", o->input,
+                    "Picture to resize (BMP, JPEG, PNG, WebP, GIF or TIFF, whatever its name)")
         ->required();
     cmd->add_option(
            "-o,--output", o->output,
-           "Output file: a name ending in .jpg or .jpeg writes JPEG, anything else a 24-bit BMP")
+           "Output file: a name ending in .jpg or .jpeg writes JPEG, .png an 8-bit RGB PNG, "
+           "anything else a 24-bit BMP")
         ->required();
     cmd->add_option("--width", o->width, "New width in pixels")
         ->required()

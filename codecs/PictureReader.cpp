@@ -1,8 +1,12 @@
 #include "codecs/PictureReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "base/InputFile.h"
 #include "base/PixelBuffer.h"
 #include "codecs/BmpFileReader.h"
+#include "codecs/ExifOrientation.h"
 #include "codecs/JpegDecoder.h"
 #include "codecs/PictureFile.h"
 
@@ -41,14 +45,40 @@ private:
     JpegRowReader reader_;
 };
 
+// A picture decoded whole, handed out a band at a time: the formats whose libraries decode
+// whole pictures, and a JPEG that must be turned, whose last stored row may be the first shown.
+class WholeBands : public PictureReader {
+public:
+    explicit WholeBands(Bitmap24 picture) : picture_(std::move(picture)) {}
+    int Width() const override { return picture_.Width(); }
+    int Height() const override { return picture_.Height(); }
+    void ReadRows(int count, uint8_t* out, size_t stride) override {
+        count = std::min(count, picture_.Height() - next_);
+        for (int i = 0; i < count; ++i, ++next_) {
+            std::memcpy(out + stride * static_cast<size_t>(i), picture_.Row(next_),
+                        picture_.Stride());
+        }
+    }
+
+private:
+    Bitmap24 picture_;
+    int next_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<PictureReader> OpenPictureReader(const std::filesystem::path& path) {
     auto file = std::make_unique<InputFile>(path);
-    if (KindOfPictureFile(*file) == PictureFileKind::Bmp) {
+    const PictureFileKind kind = KindOfPictureFile(*file);
+    if (kind == PictureFileKind::Bmp) {
         return std::make_unique<BmpBands>(std::move(file));
     }
-    return std::make_unique<JpegBands>(ReadWholeFile(*file));
+    PixelBuffer bytes = ReadWholeFile(*file);
+    const std::span<const uint8_t> view(bytes.data(), bytes.size());
+    if (kind == PictureFileKind::Jpeg && JpegExifOrientation(view) == 1) {
+        return std::make_unique<JpegBands>(std::move(bytes));
+    }
+    return std::make_unique<WholeBands>(DecodePictureOfKind(kind, view));
 }
 
 }  // namespace kw

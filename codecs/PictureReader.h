@@ -18,7 +18,8 @@ public:
     virtual void ReadRows(int count, uint8_t* out, size_t stride) = 0;
 };
 
-// Opens a BMP or JPEG file whatever its name says; throws kw::Error as ReadPictureFile does.
+// Opens a picture file of any kind ReadPictureFile reads, whatever its name says, and gives the
+// same pixels; throws kw::Error as ReadPictureFile does.
 std::unique_ptr<PictureReader> OpenPictureReader(const std::filesystem::path& path);
 
 }  // namespace kw

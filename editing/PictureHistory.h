@@ -47,11 +47,12 @@ public:
     void SetBudget(size_t bytes) { budget_ = bytes; }
     size_t HistoryBytes() const;
 
-    // Reads a BMP or JPEG file (tried in that order, whatever its name), makes it the source,
-    // restarts the history and reports NewPicture. Throws kw::Error and changes nothing on failure.
+    // Reads a picture file of any kind ReadPictureFile takes (told by its first bytes, whatever
+    // its name), makes it the source, restarts the history and reports NewPicture. Throws
+    // kw::Error and changes nothing on failure.
     void LoadPicture(const std::filesystem::path& fileName);
-    // The same with picture data handed over by the window: a bitmap, or encoded bytes tried
-    // as BMP, then JPEG.
+    // The same with picture data handed over by the window: a bitmap, or encoded bytes of any
+    // of those kinds.
     void PastePicture(const Bitmap24& picture);
     void PastePicture(std::span<const uint8_t> encoded);
 

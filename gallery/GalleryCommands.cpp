@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "codecs/BmpCodec.h"
+#include "codecs/PictureFile.h"
 
 namespace kw {
 
@@ -28,7 +28,7 @@ ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem
         ++summary.Chosen;
         Bitmap24 picture;
         try {
-            picture = ReadBmpFile(file);
+            picture = ReadPictureFile(file);
         } catch (const std::exception&) {
             ++summary.Errors;
             continue;

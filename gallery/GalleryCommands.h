@@ -30,8 +30,9 @@ int LandingPlace(const Gallery& gallery, int current);
 // The first free place at `from` or after it, else the first free place; -1 for a full gallery.
 int NextFreePlace(const Gallery& gallery, int from);
 
-// Puts every 126 x 168 BMP picture, in its own pixel format, into the next free place from
-// `from` on (then from the first). A file that cannot be read as BMP counts as an error, a
+// Puts every 126 x 168 picture (of any kind ReadPictureFile reads; a BMP in its own pixel
+// format) into the next free place from `from` on (then from the first). A file that cannot be
+// read as a picture counts as an error, a
 // picture of another size as wrong size, a picture without a free place as no place; the
 // import goes on with the next file.
 ImportSummary ImportPictures(Gallery& gallery, const std::vector<std::filesystem::path>& files,

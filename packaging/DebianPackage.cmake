@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${KARDWERK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maker of small collectible game cards")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kardwerk makes collectible game cards of 126 x 168 pixels from BMP and JPEG\n"
-    "pictures: it places the card frame over a picture, fills in the game's name,\n"
-    "the set and the card number, and saves the card as JPEG. Galleries of up to\n"
-    "99 cards are exported as numbered JPEG files with SFV and TXT checksum lists.\n"
+    "Kardwerk makes collectible game cards of 126 x 168 pixels from BMP, JPEG, PNG,\n"
+    "WebP, GIF and TIFF pictures: it places the card frame over a picture, fills in\n"
+    "the game's name, the set and the card number, and saves the card as JPEG.\n"
+    "Galleries of up to 99 cards are exported as numbered JPEG files with SFV and TXT checksum lists.\n"
     "\n"
     "The package holds the Qt program kardwerk and the command-line tool\n"
     "kardwerk-cli, which does the same card work without a display.")

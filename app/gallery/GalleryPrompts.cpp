@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "app/widgets/FolderChooser.h"
+#include "app/widgets/PictureFilter.h"
 
 namespace kw {
 namespace {
@@ -48,8 +49,7 @@ QStringList ChooseInDialog(QWidget* owner, FileChoice choice, const QString& sta
             break;
         case FileChoice::ImportPictures:
             dialog.setWindowTitle(QStringLiteral("Импорт рисунков"));
-            dialog.setNameFilter(QStringLiteral("Точечные рисунки (*.bmp)"));
-            dialog.setDefaultSuffix(QStringLiteral("bmp"));
+            dialog.setNameFilter(OpenPictureFilter());
             dialog.setFileMode(QFileDialog::ExistingFiles);
             break;
         case FileChoice::SaveCard:

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:?build folder}"
 seconds="${2:?seconds per target}"
 shift 2
-targets=("${@:-bmp jpeg gallery catalogue settings page_title}")
+targets=("${@:-bmp jpeg png webp gif tiff gallery catalogue settings page_title}")
 for target in ${targets[*]}; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus" "$build/findings/$target"

@@ -8,7 +8,7 @@ build="${1:?build folder}"
 # Logs, and whatever libFuzzer writes for a failing input, stay in a folder of this run's own.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-for target in bmp jpeg gallery catalogue settings page_title; do
+for target in bmp jpeg png webp gif tiff gallery catalogue settings page_title; do
     inputs=("$here/seeds/$target")
     [ -d "$here/crashers/$target" ] && inputs+=("$here/crashers/$target")
     files=$(find "${inputs[@]}" -type f | wc -l)

@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
@@ -17,13 +19,18 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 
+#include <tiffio.h>
+
 #include "app/CardWidget.h"
 #include "app/gallery/GalleryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PreviewWindow.h"
 #include "app/widgets/HelpWindow.h"
 #include "app/widgets/ScrollBox.h"
+#include "base/FileIo.h"
+#include "codecs/PictureFile.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/PictureFormatWriters.h"
 
 namespace kw {
 namespace {
@@ -80,6 +87,31 @@ TEST_F(MainWindowTest, APictureSmallerThanTheCardEnablesEditingButNotTheCard) {
 
 // The hint is read whole at the window's default width and at a narrow one: its lines break
 // between words, never inside one.
+// Opened whatever the name says, or pasted as bytes of a kind Qt has no reader for.
+TEST_F(MainWindowTest, OpensAndPastesPicturesOfTheNewKinds) {
+    Show();
+    test::RgbaPicture picture{150, 170, {}};
+    for (int i = 0; i < 150 * 170; ++i) {
+        picture.pixels.push_back({uint8_t(i), uint8_t(i / 150), 90, 255});
+    }
+    test::WritePng(dir / "a.dat", picture, test::PngLayout::Rgb, 8, false);
+    test::WriteWebp(dir / "b.dat", picture, true);
+    test::WriteTiff(dir / "c.tif", picture, false, COMPRESSION_LZW);
+    const Bitmap24 expected = ReadPictureFile(dir / "a.dat");
+    for (const char* name : {"a.dat", "b.dat"}) {
+        form.OpenPicture(QString::fromStdString((dir / name).string()));
+        EXPECT_TRUE(form.History().Current().SamePixels(expected)) << name;
+    }
+    const std::vector<uint8_t> tiff = ReadFileBytes(dir / "c.tif", 1 << 20);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/tiff"),
+                  QByteArray(reinterpret_cast<const char*>(tiff.data()), qsizetype(tiff.size())));
+    QApplication::clipboard()->setMimeData(data);
+    form.OpenPicture(test::WritePicture(dir, "photo.bmp", 300, 200));
+    form.Action("ActionPasteImage")->trigger();
+    EXPECT_TRUE(form.History().Current().SamePixels(expected));
+}
+
 TEST_F(MainWindowTest, TheSmallPictureHintWrapsInsteadOfBeingCut) {
     Show();
     Open(100, 100);
