@@ -18,7 +18,7 @@ struct AutoFrame {
 
 // Finds the most interesting region of the picture (edges, colour and detail against a smooth
 // background) and the size that makes that region fill the card. The same picture always gives
-// the same frame. Throws kw::Error for an empty picture. The control only sets the threads.
+// the same frame. Throws kw::Error for an empty picture, and Cancelled when the control asks.
 AutoFrame FindAutoFrame(const Bitmap24& picture, const TaskControl* control = nullptr);
 
 // The 126 x 168 crop that resizing the picture to the frame's size with `method` and cutting it
