@@ -122,6 +122,9 @@ std::vector<float> RawImportance(const CellStats& stats, int width, int height) 
 }
 
 void TakeOffBackground(std::vector<float>& values) {
+    if (values.empty()) {
+        return;
+    }
     std::vector<float> sorted = values;
     const auto quantile = sorted.begin() + static_cast<std::ptrdiff_t>(kBackgroundQuantile *
                                                                        double(sorted.size() - 1));

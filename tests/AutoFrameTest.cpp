@@ -35,18 +35,18 @@ struct PlacementCase {
     double minFill;  // share of the card the object fills
 };
 
-// The object is found wherever it lies: at least 80% of it lies in the crop, and it fills
+// The object is found wherever it lies: at least 85% of it lies in the crop, and it fills
 // most of the card, except where its shape is far from the card's (a wide object in a tall
 // card leaves room above and below).
 TEST(AutoFrameTest, CardCoversTheDetailedObjectAndTheObjectFillsIt) {
     const PlacementCase cases[] = {
-        {"photo, object right", 4000, 3000, {2400, 800, 1200, 1400}, 0.7},
-        {"bottom left", 1600, 1200, {100, 700, 300, 400}, 0.7},
-        {"portrait", 900, 1600, {200, 300, 500, 500}, 0.6},
-        {"panorama, object at the end", 3000, 1000, {2400, 200, 400, 600}, 0.7},
-        {"small object, card at scale 1", 800, 600, {500, 100, 150, 190}, 0.7},
-        {"wide object", 2000, 1500, {300, 500, 900, 500}, 0.35},
-        {"odd sizes, tall object", 1333, 777, {611, 97, 211, 433}, 0.5},
+        {"photo, object right", 4000, 3000, {2400, 800, 1200, 1400}, 0.9},
+        {"bottom left", 1600, 1200, {100, 700, 300, 400}, 0.9},
+        {"portrait", 900, 1600, {200, 300, 500, 500}, 0.75},
+        {"panorama, object at the end", 3000, 1000, {2400, 200, 400, 600}, 0.9},
+        {"small object, card at scale 1", 800, 600, {500, 100, 150, 190}, 0.9},
+        {"wide object", 2000, 1500, {300, 500, 900, 500}, 0.4},
+        {"odd sizes, tall object", 1333, 777, {611, 97, 211, 433}, 0.65},
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,7 @@ TEST(AutoFrameTest, CardCoversTheDetailedObjectAndTheObjectFillsIt) {
                               Overlap(c.object.Y * sy, (c.object.Y + c.object.Height) * sy, frame.Y,
                                       frame.Y + kCardH);
         const double area = c.object.Width * sx * c.object.Height * sy;
-        EXPECT_GE(inside / area, 0.8);
+        EXPECT_GE(inside / area, 0.85);
         EXPECT_GE(inside / (kCardW * kCardH), c.minFill);
 
         const AutoFrame again = FindAutoFrame(picture);
