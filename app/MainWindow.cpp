@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -234,7 +235,7 @@ void MainWindow::EnablePictureActions() {
          {"ActionPictureResize", "ActionPictureBrCn", "ActionViewPreview", "ActionSaveCard",
           "ActionSaveBitmap", "ActionCopyCard", "ActionCopyBitmap", "ActionImageReset",
           "ActionResizePlus5", "ActionResizeMinus5", "ActionPictureInvert",
-          "ActionPictureGrayscale"}) {
+          "ActionPictureGrayscale", "ActionAutoFrame"}) {
         Action(name)->setEnabled(true);
     }
     menuFilters_->setEnabled(true);
@@ -359,6 +360,13 @@ void MainWindow::OnPictureChanged(PictureChange change) {
     }
     if (change == PictureChange::NewPicture) {
         card_->MoveCardBy(-card_->Placement().Left(), -card_->Placement().Top());
+    }
+    if (const std::optional<QPoint> corner = std::exchange(autoFrameCorner_, std::nullopt)) {
+        // The transform's methods may have sized the picture a pixel off the frame.
+        const int x = std::min(corner->x(), picture_.Width() - kCardW);
+        const int y = std::min(corner->y(), picture_.Height() - kCardH);
+        card_->MoveCardTo(imageSource_.Left + x, imageSource_.Top + y);
+        ScrollCardIntoView();
     }
     card_->Recompose();
 }

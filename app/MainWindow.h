@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,7 @@ private:
     void AdjustBrightnessContrast();
     void InvertPicture();
     void GrayscalePicture();
+    void AutoFramePicture();
     void TogglePreview();
     void SwitchTemplates();
     void ShowHelpContents();
@@ -208,6 +210,8 @@ private:
     bool settingsUnreadable_ = false;  // the file is left alone until the program ends
     bool closeRequested_ = false;
     bool layingOut_ = false;
+    // Where the automatic placement puts the card once the resized picture is laid out.
+    std::optional<QPoint> autoFrameCorner_;
     QPoint scrolledTo_;
     int wheelRest_ = 0;
     bool snapping_ = false;

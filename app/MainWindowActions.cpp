@@ -29,6 +29,7 @@
 #include "app/widgets/SaveJpegDialog.h"
 #include "app/widgets/WindowActionList.h"
 #include "codecs/PictureFile.h"
+#include "editing/AutoFrame.h"
 #include "editing/FilterCommands.h"
 #include "editing/ToneCommands.h"
 #include "gallery/GalleryFile.h"
@@ -116,6 +117,7 @@ void MainWindow::CreateActions() {
         {"ActionPictureBrCn", &MainWindow::AdjustBrightnessContrast, false},
         {"ActionPictureInvert", &MainWindow::InvertPicture, false},
         {"ActionPictureGrayscale", &MainWindow::GrayscalePicture, false},
+        {"ActionAutoFrame", &MainWindow::AutoFramePicture, false},
         {"ActionViewPreview", &MainWindow::TogglePreview, false},
         {"ActionProperties", &MainWindow::EditProperties, true},
         {"ActionSwitchTemplates", &MainWindow::SwitchTemplates, true},
@@ -174,8 +176,9 @@ void MainWindow::CreateMenus() {
         {"ActionUndo", "ActionRedo", nullptr, "ActionImageReset", nullptr, "ActionCopyCard",
          "ActionCopyBitmap", nullptr, "ActionPasteImage"});
     QMenu* image = KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Изображение"));
-    add(image, {"ActionPictureResize", "ActionResizePlus5", "ActionResizeMinus5", nullptr,
-                "ActionPictureBrCn", "ActionPictureInvert", "ActionPictureGrayscale", nullptr});
+    add(image,
+        {"ActionPictureResize", "ActionResizePlus5", "ActionResizeMinus5", "ActionAutoFrame",
+         nullptr, "ActionPictureBrCn", "ActionPictureInvert", "ActionPictureGrayscale", nullptr});
     menuFilters_ = new KeyTextMenu(QStringLiteral("Фильтры"), image);
     image->addMenu(menuFilters_);
     menuFilters_->setObjectName(QStringLiteral("MenuFilters"));
@@ -362,6 +365,16 @@ void MainWindow::InvertPicture() {
 void MainWindow::GrayscalePicture() {
     BusyTask busy(this, QStringLiteral("Оттенки серого..."));
     GrayscaleCommand(engine_, busy.Control());
+}
+
+// One history step resizes the picture with the resize command's method so that its most
+// interesting region fills the card; the card goes over it once the picture is shown.
+void MainWindow::AutoFramePicture() {
+    BusyTask busy(this, QStringLiteral("Авто-кадр..."));
+    const AutoFrame frame = FindAutoFrame(engine_.Current(), busy.Control());
+    engine_.ResizeTo(frame.Width, frame.Height, false, resizeMethod_, busy.Control());
+    autoFrameCorner_ = QPoint(frame.X, frame.Y);
+    UpdateTitle();
 }
 
 void MainWindow::RunFilterCommand(const FilterEntry& entry) {

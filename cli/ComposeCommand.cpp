@@ -12,9 +12,11 @@
 #include "card/CardPlacement.h"
 #include "cli/CliText.h"
 #include "cli/PictureOutput.h"
+#include "cli/ResizeCommand.h"
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegEncoder.h"
 #include "codecs/PictureFile.h"
+#include "editing/AutoFrame.h"
 
 namespace kw::cli {
 namespace {
@@ -41,6 +43,9 @@ struct ComposeOptions {
     std::string comment;
     int limitKb = 0;
     bool bare = false;
+    bool autoFrame = false;
+    bool json = false;
+    std::string method = "lanczos3";
 };
 
 const std::map<std::string, CardKind> kCardTypes = {
@@ -70,8 +75,24 @@ void AddComposeOptions(CLI::App* cmd, ComposeOptions& o) {
     cmd->add_option("-o,--output", o.output,
                     "Output file: a name ending in .bmp writes a 24-bit BMP, anything else JPEG")
         ->required();
-    cmd->add_option("--x", o.x, "Left edge of the 126 x 168 crop in picture pixels (default 0)");
-    cmd->add_option("--y", o.y, "Top edge of the crop in picture pixels (default 0)");
+    CLI::Option* x = cmd->add_option(
+        "--x", o.x, "Left edge of the 126 x 168 crop in picture pixels (default 0)");
+    CLI::Option* y =
+        cmd->add_option("--y", o.y, "Top edge of the crop in picture pixels (default 0)");
+    CLI::Option* autoFrame = cmd->add_flag(
+        "--auto", o.autoFrame,
+        "Place the card by itself: resize the picture so that its most interesting region "
+        "fills the card, and crop there (instead of --x and --y)");
+    autoFrame->excludes(x)->excludes(y);
+    cmd->add_option(
+           "--method", o.method,
+           std::string("With --auto, the resize method, by number or name: ") + kResizeMethodList)
+        ->needs(autoFrame);
+    cmd->add_flag("--json", o.json,
+                  "With --auto, print {\"width\": W, \"height\": H, \"x\": X, \"y\": Y}: the "
+                  "picture's size after the resize and the crop's top-left corner in it; the "
+                  "card's file name and CRC go to standard error then")
+        ->needs(autoFrame);
     cmd->add_option("--template", o.templateIndex, "Card template: 0 or 1 (default 0)")
         ->check(CLI::Range(0, 1));
     cmd->add_option("--game-name", o.gameName, "Game name, first line (at most 32 characters)");
@@ -98,18 +119,14 @@ void AddComposeOptions(CLI::App* cmd, ComposeOptions& o) {
     cmd->add_flag("--bare", o.bare, "Write the bare crop instead of the finished card");
 }
 
-void RunCompose(const ComposeOptions& o) {
-    const CardAttributes attributes = AttributesFrom(o);
-    const std::string comment = CardText(o.comment, "Комментарий", 255);
-    const Bitmap24 picture = ReadPictureFile(o.picture);
+// The crop at --x and --y, held within the picture as the program holds the card.
+Bitmap24 PlacedCrop(const ComposeOptions& o, const Bitmap24& picture) {
     if (picture.Width() < CardComposer::kCardWidth ||
         picture.Height() < CardComposer::kCardHeight) {
         throw Error("Изображение " + std::to_string(picture.Width()) + " x " +
                     std::to_string(picture.Height()) +
                     " меньше карточки 126 x 168: карточку из него не сделать");
     }
-
-    // The card is placed on the picture as the program places it: held within the picture.
     CardPlacement placement;
     const PictureSource source{&picture, 0, 0};
     placement.SetPicture(&source);
@@ -117,15 +134,34 @@ void RunCompose(const ComposeOptions& o) {
     placement.MoveTo(placement.ClampX(o.x), placement.ClampY(o.y));
     Bitmap24 crop;
     placement.Capture(crop);
+    return crop;
+}
+
+void RunCompose(const ComposeOptions& o) {
+    const CardAttributes attributes = AttributesFrom(o);
+    const std::string comment = CardText(o.comment, "Комментарий", 255);
+    const std::filesystem::path output = o.output;
+    if (o.json && SaveTarget::IsStandardOutput(output)) {
+        throw CLI::ValidationError("--json",
+                                   "standard output carries the JSON: name a file with -o");
+    }
+    const Bitmap24 picture = ReadPictureFile(o.picture);
+    AutoFrame frame;
+    Bitmap24 crop;
+    if (o.autoFrame) {
+        frame = FindAutoFrame(picture);
+        crop = AutoFramedCrop(picture, frame, ResizeMethodNamed(o.method));
+    } else {
+        crop = PlacedCrop(o, picture);
+    }
     CardComposer composer;
     composer.SetAttributes(attributes);
     composer.Compose(crop);
 
     const Bitmap24& card = o.bare ? composer.BitmapSource() : composer.ComposedCard();
-    const std::filesystem::path output = o.output;
     const std::string name = cp1251::ToUtf8(composer.FileName());
-    // The report must not mix with a card written to standard output.
-    FILE* const report = SaveTarget::IsStandardOutput(output) ? stderr : stdout;
+    // The report must not mix with a card written to standard output, nor with the JSON.
+    FILE* const report = SaveTarget::IsStandardOutput(output) || o.json ? stderr : stdout;
     if (OutputKind(output, PictureKind::Jpeg) == PictureKind::Bmp) {
         WriteBmpFile(output, card);
         std::fprintf(report, "%s\n", name.c_str());
@@ -133,6 +169,10 @@ void RunCompose(const ComposeOptions& o) {
         JpegEncoder writer;
         const uint32_t crc = SaveJpegFile(writer, card, comment, o.quality, output, o.limitKb);
         std::fprintf(report, "%s\n%08X\n", name.c_str(), crc);
+    }
+    if (o.json) {
+        std::printf("{\"width\": %d, \"height\": %d, \"x\": %d, \"y\": %d}\n", frame.Width,
+                    frame.Height, frame.X, frame.Y);
     }
 }
 
@@ -143,7 +183,10 @@ void RegisterComposeCommand(CLI::App& app) {
     CLI::App* cmd =
         app.add_subcommand("compose", "Compose a card from a picture and write it as JPEG or BMP");
     AddComposeOptions(cmd, *options);
-    cmd->callback([options] { RunCompose(*options); });
+    cmd->callback([options] {
+        ResizeMethodNamed(options->method);  // a usage error before any file is read
+        RunCompose(*options);
+    });
 }
 
 }  // namespace kw::cli

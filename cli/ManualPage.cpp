@@ -215,6 +215,13 @@ kardwerk\-cli compose photo.jpg \-o card.jpg \-\-x 40 \-\-y 10 \e
     \-\-game\-name "Star Pilots" \-\-set SQ \-\-number 7 \-\-type rare \-\-game\-number 4711
 .EE
 .PP
+Let the tool place the card: it resizes the picture so that its most interesting region fills
+the card, crops there, and prints the size and the crop's corner it chose:
+.PP
+.EX
+kardwerk\-cli compose photo.jpg \-o card.jpg \-\-auto \-\-json \-\-method mitchell
+.EE
+.PP
 Start a gallery, put a picture into its first place and export every card with the checksum
 lists:
 .PP

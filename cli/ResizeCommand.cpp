@@ -16,16 +16,6 @@
 namespace kw::cli {
 namespace {
 
-struct ResizeOptions {
-    std::string input;
-    std::string output;
-    int width = 0;
-    int height = 0;
-    std::string method = "lanczos3";
-    int quality = 85;
-    int threads = 0;
-};
-
 // The names in the order of the method numbers -1..9.
 const std::map<std::string, ResizeMethod> kMethods = {
     {"fast-stretch", ResizeMethod::FastStretch},
@@ -41,7 +31,9 @@ const std::map<std::string, ResizeMethod> kMethods = {
     {"bicubic", ResizeMethod::Bicubic},
 };
 
-ResizeMethod MethodNamed(const std::string& text) {
+}  // namespace
+
+ResizeMethod ResizeMethodNamed(const std::string& text) {
     if (const auto it = kMethods.find(text); it != kMethods.end()) {
         return it->second;
     }
@@ -57,8 +49,20 @@ ResizeMethod MethodNamed(const std::string& text) {
     throw CLI::ValidationError("--method", "unknown method '" + text + "'");
 }
 
+namespace {
+
+struct ResizeOptions {
+    std::string input;
+    std::string output;
+    int width = 0;
+    int height = 0;
+    std::string method = "lanczos3";
+    int quality = 85;
+    int threads = 0;
+};
+
 void RunResize(const ResizeOptions& o) {
-    const ResizeMethod method = MethodNamed(o.method);
+    const ResizeMethod method = ResizeMethodNamed(o.method);
     // Refused before the source is read or any row is computed.
     CheckOutputSize(o.output, o.width, o.height);
     const std::unique_ptr<PictureReader> picture = OpenPictureReader(o.input);
@@ -88,16 +92,15 @@ void RegisterResizeCommand(CLI::App& app) {
         ->required()
         ->check(CLI::Range(1, 1 << 20));
     cmd->add_option("--method", o->method,
-                    "Method, by number or name: -1 fast-stretch, 0 box, 1 triangle, 2 hermite, "
-                    "3 bell, 4 b-spline, 5 lanczos3 (default), 6 mitchell, 7 nearest, "
-                    "8 bilinear, 9 bicubic. Methods 7-9 size the result from the scaled corners, "
-                    "which can differ by a pixel");
+                    std::string("Method, by number or name: ") + kResizeMethodList +
+                        ". Methods 7-9 size the result from the scaled corners, which can "
+                        "differ by a pixel");
     cmd->add_option("--quality", o->quality, "JPEG quality 1-100 (default 85)")
         ->check(CLI::Range(1, 100));
     cmd->add_option("--threads", o->threads, "Threads to use (default: all cores)")
         ->check(CLI::Range(1, 256));
     cmd->callback([o] {
-        MethodNamed(o->method);  // a usage error before any file is read
+        ResizeMethodNamed(o->method);  // a usage error before any file is read
         RunResize(*o);
     });
 }

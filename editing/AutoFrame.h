@@ -18,11 +18,13 @@ struct AutoFrame {
 
 // Finds the most interesting region of the picture (edges, colour and detail against a smooth
 // background) and the size that makes that region fill the card. The same picture always gives
-// the same frame. Throws kw::Error for an empty picture.
-AutoFrame FindAutoFrame(const Bitmap24& picture);
+// the same frame. Throws kw::Error for an empty picture, and Cancelled when the control asks.
+AutoFrame FindAutoFrame(const Bitmap24& picture, const TaskControl* control = nullptr);
 
 // The 126 x 168 crop that resizing the picture to the frame's size with `method` and cutting it
-// at the frame's corner gives, byte for byte.
+// at the frame's corner gives, byte for byte. The filtered methods compute only the crop's
+// pixels. Throws kw::Error for an empty picture, an unknown method or a frame whose crop does
+// not lie within its size, and Cancelled when the control asks.
 Bitmap24 AutoFramedCrop(const Bitmap24& picture, const AutoFrame& frame, ResizeMethod method,
                         const TaskControl* control = nullptr);
 

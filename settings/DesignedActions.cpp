@@ -6,7 +6,7 @@ namespace kw {
 namespace {
 
 // Actions with a designed key come first, in the order the shortcut engine lists them.
-constexpr std::array<DesignedAction, 40> kMainActions = {{
+constexpr std::array<DesignedAction, 41> kMainActions = {{
     {"ActionOpenPicture", "Файл", "Открыть изображение", 1, "Ctrl+O"},
     {"ActionSaveCard", "Файл", "Сохранить карточку", 2, "Ctrl+S"},
     {"ActionPictureResize", "Изображение", "Размер", 201, "Ctrl+T"},
@@ -47,6 +47,9 @@ constexpr std::array<DesignedAction, 40> kMainActions = {{
     {"ActionFilterMosaic", "Фильтры", "Mosaic", 0, ""},
     {"ActionGalleryAddPopup", "Галерея", "Добавить в галерею", 0, ""},
     {"ActionAbout", "Справка", "О программе...", 0, ""},
+    // Added after the first release: after the others, so that older [Shortcuts] sections,
+    // which number their entries, still load as they were saved.
+    {"ActionAutoFrame", "Изображение", "Авто-кадр", 207, "Shift+Ctrl+A"},
 }};
 
 constexpr std::array<DesignedAction, 38> kGalleryActions = {{

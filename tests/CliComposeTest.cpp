@@ -13,6 +13,8 @@
 #include "codecs/JpegDecoder.h"
 #include "codecs/JpegEncoder.h"
 #include "codecs/PictureFile.h"
+#include "editing/AutoFrame.h"
+#include "tests/ObjectPicture.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -85,6 +87,27 @@ TEST_F(CliCompose, BareCropAsBmpIsKeptInsideThePicture) {
     EXPECT_EQ(ReadPictureFile(dir / "card.bmp").Width(), 126);
 }
 
+// The tool places the card as the program does, says where, and still writes the card; a
+// picture smaller than the card is enlarged to cover it.
+TEST_F(CliCompose, AutoPlacesTheCardAndPrintsWhere) {
+    const Bitmap24 picture = test::MakeObjectPicture(901, 613, {530, 200, 250, 300});
+    WriteBmpFile(dir / "object.bmp", picture);
+    const CliRun run = Cli("compose " + Path("object.bmp") + " -o " + Path("crop.bmp") +
+                           " --bare --auto --json --method box");
+    ASSERT_EQ(run.status, 0);
+    const AutoFrame frame = FindAutoFrame(picture);
+    EXPECT_EQ(run.out, "{\"width\": " + std::to_string(frame.Width) + ", \"height\": " +
+                           std::to_string(frame.Height) + ", \"x\": " + std::to_string(frame.X) +
+                           ", \"y\": " + std::to_string(frame.Y) + "}\n");
+    EXPECT_TRUE(ReadBmpFile(dir / "crop.bmp")
+                    .SamePixels(AutoFramedCrop(picture, frame, ResizeMethod::Box)));
+
+    Bitmap24 tiny(100, 300);
+    WriteBmpFile(dir / "tiny.bmp", tiny);
+    ASSERT_EQ(Cli("compose " + Path("tiny.bmp") + " -o " + Path("tiny.jpg") + " --auto").status, 0);
+    EXPECT_EQ(ReadPictureFile(dir / "tiny.jpg").Width(), 126);
+}
+
 TEST_F(CliCompose, TheSizeLimitIsHonoured) {
     ASSERT_EQ(
         Cli("compose " + Path("photo.bmp") + " -o " + Path("small.jpg") + " --limit-kb 13").status,
@@ -112,6 +135,10 @@ TEST_F(CliCompose, BadInputAndBadUsage) {
         {"compose " + Path("photo.bmp"), 2},
         {"compose " + Path("photo.bmp") + " -o " + Path("a.jpg") + " --type epic", 2},
         {"compose " + Path("photo.bmp") + " -o " + Path("a.jpg") + " --number 100", 2},
+        {"compose " + Path("photo.bmp") + " -o " + Path("a.jpg") + " --auto --x 3", 2},
+        {"compose " + Path("photo.bmp") + " -o " + Path("a.jpg") + " --json", 2},
+        {"compose " + Path("photo.bmp") + " -o " + Path("a.jpg") + " --auto --method 10", 2},
+        {"compose " + Path("photo.bmp") + " -o - --auto --json", 2},
         {"frobnicate", 2},
         {"", 2},
     };

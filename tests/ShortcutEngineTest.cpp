@@ -78,21 +78,21 @@ TEST(ShortcutTable, CapturesTheDesignedKeysOfBothWindows) {
     Windows windows;
     ShortcutTable engine;
     windows.Capture(engine);
-    ASSERT_EQ(engine.Count(), 40);
+    ASSERT_EQ(engine.Count(), 41);
     EXPECT_EQ(engine.FormNames,
               (std::vector<std::string>{"FormMain=Главное окно", "FormGallery=Галерея"}));
     EXPECT_EQ(engine.Captions(), (std::vector<std::string>{"Главное окно", "Галерея"}));
     const ShortcutEntry* first = engine.At(0);
     EXPECT_EQ(first->BoundAction()->Name(), "ActionOpenPicture");
     EXPECT_EQ(first->KeyText(), "Ctrl+O");
-    const ShortcutEntry* last = engine.At(39);
+    const ShortcutEntry* last = engine.At(40);
     EXPECT_EQ(last->FormName(), "FormGallery");
     EXPECT_EQ(last->BoundAction()->Name(), "ActionZoomReset");
     EXPECT_EQ(last->KeyText(), "Ctrl+0");
     // Capturing again adds nothing; an action that has gained a key joins.
     windows.main.FindAction("ActionExit")->SetShortcut(scCtrl | 'Q');
     windows.Capture(engine);
-    EXPECT_EQ(engine.Count(), 41);
+    EXPECT_EQ(engine.Count(), 42);
     EXPECT_EQ(engine.FormNames.size(), 2u);
     EXPECT_EQ(engine.Find("formmain", "ACTIONEXIT")->KeyText(), "Ctrl+Q");
     EXPECT_EQ(engine.Find("FormGallery", "ActionExit"), nullptr);
@@ -116,7 +116,7 @@ TEST(ShortcutTable, AKeyBelongsToOneActionPerWindow) {
     EXPECT_EQ(engine.Find("FormMain", "ActionSaveCard")->KeyText(), "");
     engine.SetShortcut("FormMain", "NoSuchAction", "F1");
     engine.SetShortcut("FormNowhere", "ActionHelp", "F1");
-    EXPECT_EQ(engine.Count(), 40);
+    EXPECT_EQ(engine.Count(), 41);
 
     engine.ApplyTo(windows.main.Actions());
     EXPECT_EQ(windows.main.FindAction("ActionHelp")->Shortcut(), scCtrl | 'O');
@@ -162,7 +162,7 @@ TEST(ShortcutTable, AllEntriesSurviveASaveAndLoad) {
     saved.SetShortcut("FormGallery", "ActionZoomReset", "F12");  // the last entry
     saved.SetShortcut("FormGallery", "ActionHelp", "");
     saved.SaveToIni(ini);
-    EXPECT_EQ(IniFile(ini).ReadInteger("Shortcuts", "Count", 0), 40);
+    EXPECT_EQ(IniFile(ini).ReadInteger("Shortcuts", "Count", 0), 41);
     EXPECT_EQ(IniFile(ini).ReadString("Shortcuts", "Shortcut45", ""), "F2");
     EXPECT_EQ(IniFile(ini).ReadInteger("Jpeg", "Compression", 0), 70);
 
@@ -171,7 +171,7 @@ TEST(ShortcutTable, AllEntriesSurviveASaveAndLoad) {
     restartedWindows.Capture(loaded);
     loaded.LoadFromIni(ini);
     EXPECT_EQ(restartedWindows.Keys(loaded), windows.Keys(saved));
-    EXPECT_EQ(loaded.At(39)->KeyText(), "F12");
+    EXPECT_EQ(loaded.At(40)->KeyText(), "F12");
     EXPECT_EQ(loaded.Find("FormMain", "ActionHelp")->KeyText(), "F1");  // entry 45 not read
 }
 
@@ -279,8 +279,8 @@ TEST(ShortcutTable, ResetCopiesTheDesignedKeysWithoutSharingThem) {
     EXPECT_EQ(ini.ReadString("Shortcuts", "Form1", ""), "FormMain");
     EXPECT_EQ(ini.ReadString("Shortcuts", "Action1", ""), "ActionOpenPicture");
     EXPECT_EQ(ini.ReadString("Shortcuts", "Shortcut1", ""), "Ctrl+O");
-    EXPECT_EQ(ini.ReadString("Shortcuts", "Action29", ""), "ActionCardsCompress");
-    EXPECT_EQ(ini.ReadString("Shortcuts", "Shortcut29", ""), "Ctrl+Alt+C");
+    EXPECT_EQ(ini.ReadString("Shortcuts", "Action30", ""), "ActionCardsCompress");
+    EXPECT_EQ(ini.ReadString("Shortcuts", "Shortcut30", ""), "Ctrl+Alt+C");
 }
 
 }  // namespace

@@ -174,6 +174,7 @@ TEST(StoredNames, WindowAndActionNamesOfTheShortcuts) {
                                      "ActionFilterMosaic",
                                      "ActionGalleryAddPopup",
                                      "ActionAbout",
+                                     "ActionAutoFrame",
                                  }));
     const DesignedWindow& gallery = GalleryWindowDesign();
     EXPECT_EQ(gallery.formName, "FormGallery");

@@ -31,6 +31,7 @@ constexpr IconChoice kIcons[] = {
     {"ActionPictureBrCn", "preferences-desktop-display", QStyle::SP_DesktopIcon},
     {"ActionPictureInvert", "edit-select-invert", QStyle::SP_DialogResetButton},
     {"ActionPictureGrayscale", "image-x-generic", QStyle::SP_DesktopIcon},
+    {"ActionAutoFrame", "zoom-fit-best", QStyle::SP_TitleBarNormalButton},
     {"ActionViewPreview", "view-preview", QStyle::SP_FileDialogContentsView},
     {"ActionProperties", "preferences-system", QStyle::SP_FileDialogDetailedView},
     {"ActionSwitchTemplates", "view-refresh", QStyle::SP_BrowserReload},

@@ -28,9 +28,12 @@
 #include "app/widgets/HelpWindow.h"
 #include "app/widgets/ScrollBox.h"
 #include "base/FileIo.h"
+#include "codecs/BmpCodec.h"
 #include "codecs/PictureFile.h"
-#include "tests/gui/GuiTestSupport.h"
+#include "editing/AutoFrame.h"
+#include "tests/ObjectPicture.h"
 #include "tests/PictureFormatWriters.h"
+#include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
 namespace {
@@ -397,6 +400,33 @@ TEST_F(MainWindowTest, QuickScalingKeysAndAltWheelMakeOneHistoryEntry) {
     form.Action("ActionUndo")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(PictureSize(), QSize(400, 300));
+}
+
+// Авто-кадр resizes the picture as the placement says, in one history step, and puts the card
+// over the region: the card shows the placement's crop.
+TEST_F(MainWindowTest, AutoFrameResizesInOneStepAndPutsTheCardOverTheRegion) {
+    Show();
+    EXPECT_FALSE(form.Action("ActionAutoFrame")->isEnabled());
+    const Bitmap24 picture = test::MakeObjectPicture(900, 700, {520, 80, 260, 330});
+    WriteBmpFile(dir / "object.bmp", picture);
+    form.OpenPicture(QString::fromStdString((dir / "object.bmp").string()));
+    QApplication::processEvents();
+    ASSERT_TRUE(form.Action("ActionAutoFrame")->isEnabled());
+
+    QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const AutoFrame frame = FindAutoFrame(picture);
+    EXPECT_EQ(PictureSize(), QSize(frame.Width, frame.Height));
+    EXPECT_EQ(form.History().HistoryCount(), 2);
+    const CardPlacement& placement = form.Card().Placement();
+    EXPECT_EQ(placement.Left() - form.ImageBackground()->x(), frame.X);
+    EXPECT_EQ(placement.Top() - form.ImageBackground()->y(), frame.Y);
+    EXPECT_TRUE(Composer().BitmapSource().SamePixels(
+        AutoFramedCrop(picture, frame, form.ChosenResizeMethod())));
+
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.History().Current().SamePixels(picture));
 }
 
 TEST_F(MainWindowTest, UndoRedoAndResetWithItsQuestion) {

@@ -148,7 +148,7 @@ TEST_F(PropertiesWindow, KeysSetInTheDialogWorkOnTheActionsOfBothWindowsAndAfter
     };
     check();
     const IniFile ini(SettingsFile());
-    EXPECT_EQ(settings::Read(ini, settings::Shortcuts::Count), 40) << "written at once on OK";
+    EXPECT_EQ(settings::Read(ini, settings::Shortcuts::Count), 41) << "written at once on OK";
 
     // The new key reaches the action through the window, not only its property.
     GalleryWindow& gallery = form->GalleryForm();
