@@ -14,10 +14,12 @@
 #include "card/CardComposer.h"
 #include "cli/CliText.h"
 #include "cli/GalleryCommandSupport.h"
+#include "cli/ResizeCommand.h"
 #include "codecs/PictureFile.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryDefaults.h"
 #include "gallery/GalleryFile.h"
+#include "gallery/GalleryFill.h"
 
 namespace kw::cli {
 namespace {
@@ -247,6 +249,38 @@ void RegisterImport(CLI::App* gallery) {
         });
 }
 
+void RegisterFill(CLI::App* gallery) {
+    struct Options {
+        std::string folder;
+        bool namesFromFiles = false;
+        std::string method = "lanczos3";
+    };
+    AddEditCommand<Options>(
+        gallery, "fill",
+        "Put every picture of a folder, in name order, into the free places: a 126 x 168 "
+        "picture as it is, any other with the card placed by itself",
+        [](CLI::App* cmd, Options& o) {
+            cmd->add_option("FOLDER", o.folder, "Folder of pictures")->required();
+            cmd->add_flag("--names-from-files", o.namesFromFiles,
+                          "Each card's game name from its file's name");
+            cmd->add_option("--method", o.method,
+                            std::string("The resize method of the placed cards, by number or "
+                                        "name: ") +
+                                kResizeMethodList);
+        },
+        [](Gallery& model, const Options& o) -> std::string {
+            FillOptions options;
+            options.NamesFromFiles = o.namesFromFiles;
+            options.Method = ResizeMethodNamed(o.method);
+            const FillSummary summary = FillGallery(model, o.folder, options);
+            const std::string text = FillSummaryText(summary);
+            if (summary.Cards.empty()) {
+                throw Error("Ни один рисунок не добавлен, галерея не изменена:\n" + text);
+            }
+            return text;
+        });
+}
+
 void RegisterCard(CLI::App* gallery) {
     struct Options {
         int place = 0;
@@ -326,6 +360,7 @@ void RegisterGalleryCommand(CLI::App& app) {
     RegisterGalleryInfoCommand(gallery);
     RegisterAdd(gallery);
     RegisterImport(gallery);
+    RegisterFill(gallery);
     RegisterCard(gallery);
     RegisterRearrangements(gallery);
     RegisterLock(gallery, "lock", true);

@@ -52,7 +52,7 @@ constexpr std::array<DesignedAction, 41> kMainActions = {{
     {"ActionAutoFrame", "Изображение", "Авто-кадр", 207, "Shift+Ctrl+A"},
 }};
 
-constexpr std::array<DesignedAction, 38> kGalleryActions = {{
+constexpr std::array<DesignedAction, 39> kGalleryActions = {{
     {"ActionSetParams", "Настройка", "Параметры", 0, "F8"},
     {"ActionHelp", "Справка", "Содержание", 0, "F1"},
     {"ActionNew", "Файл", "Новая галерея", 0, "Ctrl+N"},
@@ -93,6 +93,7 @@ constexpr std::array<DesignedAction, 38> kGalleryActions = {{
     {"ActionZoomReset", "Вид", "Обычный размер", 0, "Ctrl+0"},
     {"ActionSaveSelectedCards", "Card", "Сохранить выделенные карточки", 0, ""},
     {"ActionSaveSelectedSources", "Card", "Сохранить выделенные рисунки", 0, ""},
+    {"ActionAddFromFolder", "Файл", "Добавить из папки...", 0, ""},
 }};
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/FileIo.h"
 #include "codecs/BmpCodec.h"
 #include "codecs/JpegDecoder.h"
+#include "editing/AutoFrame.h"
 #include "gallery/Gallery.h"
 #include "tests/CliRunner.h"
 #include "tests/GalleryTestSupport.h"
@@ -226,6 +227,34 @@ TEST_F(CliGallery, CardsAreAddedImportedEditedAndRearranged) {
     info = Info();
     EXPECT_EQ(info["cards"][0]["place"], 1);
     EXPECT_EQ(info["cards"][1]["place"], 2);
+}
+
+// Nothing to add is an error that leaves the file alone.
+TEST_F(CliGallery, FillTakesAFolderInNameOrder) {
+    std::filesystem::create_directory(dir / "pics");
+    std::filesystem::create_directory(dir / "empty");
+    WriteBmpFile(dir / "pics" / "2 photo.bmp", test::MakeCardPicture(300, 200, 3));
+    WriteBmpFile(dir / "pics" / "10 exact.bmp", test::MakeCardPicture(126, 168, 4));
+    WriteFileAtomically(dir / "pics" / "1 junk.jpg", std::vector<uint8_t>{'x'});
+    ASSERT_EQ(Cli("new g.pxk").status, 0);
+
+    const CliRun fill = Cli("fill g.pxk pics --names-from-files --method triangle");
+    EXPECT_EQ(fill.status, 0);
+    EXPECT_TRUE(fill.out.starts_with(
+        "Добавлено: 2\nПропущено: 0\nНе прочитано: 1\n\nДобавлены:\n2 photo.bmp → #01\n"
+        "10 exact.bmp → #02\n\nНе прочитаны:\n1 junk.jpg: "))
+        << fill.out;
+    Gallery filled;
+    filled.Load(dir / "g.pxk");
+    const Bitmap24 photo = ReadBmpFile(dir / "pics" / "2 photo.bmp");
+    EXPECT_TRUE(filled.Place(0).Picture().SamePixels(
+        AutoFramedCrop(photo, FindAutoFrame(photo), ResizeMethod::Triangle)));
+    EXPECT_EQ(filled.Place(1).Data().GameName(), "10 exact");
+
+    const std::vector<uint8_t> before = Bytes("g.pxk");
+    EXPECT_NE(Cli("fill g.pxk empty").status, 0);
+    EXPECT_NE(Cli("fill g.pxk missing").status, 0);
+    EXPECT_EQ(Bytes("g.pxk"), before);
 }
 
 // Like a card the main window adds, an added card's game name is centred only when asked;

@@ -218,6 +218,7 @@ TEST(StoredNames, WindowAndActionNamesOfTheShortcuts) {
                                         "ActionZoomReset",
                                         "ActionSaveSelectedCards",
                                         "ActionSaveSelectedSources",
+                                        "ActionAddFromFolder",
                                     }));
 }
 

@@ -14,6 +14,9 @@ QMessageBox::StandardButton AskInBox(QWidget* owner, const Question& question) {
     if (question.escape != QMessageBox::NoButton) {
         box.setEscapeButton(question.escape);
     }
+    if (!question.details.isEmpty()) {
+        box.setDetailedText(question.details);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -27,7 +30,7 @@ void SetUpSave(QFileDialog& dialog, const QString& title, const QString& filter,
 }
 
 QStringList ChooseInDialog(QWidget* owner, FileChoice choice, const QString& start) {
-    if (choice == FileChoice::ExportFolder) {
+    if (choice == FileChoice::ExportFolder || choice == FileChoice::PictureFolder) {
         const QString folder = ChooseFolder(owner, start);
         return folder.isEmpty() ? QStringList() : QStringList{folder};
     }
@@ -72,6 +75,7 @@ QStringList ChooseInDialog(QWidget* owner, FileChoice choice, const QString& sta
             SetUpSave(dialog, QStringLiteral("Сохранить файл"), textFilter, QStringLiteral("txt"));
             break;
         case FileChoice::ExportFolder:
+        case FileChoice::PictureFolder:
             break;
     }
     if (dialog.exec() != QDialog::Accepted) {

@@ -12,12 +12,24 @@ namespace kw {
 
 // A message box the gallery window shows: a question, a warning, a summary or an error.
 struct Question {
+    Question() = default;
+    Question(QMessageBox::Icon icon, QString caption, QString text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+             QMessageBox::StandardButton escape = QMessageBox::NoButton)
+        : icon(icon),
+          caption(std::move(caption)),
+          text(std::move(text)),
+          buttons(buttons),
+          escape(escape) {}
+
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     // The answer of Escape and the close box, when it must not be Qt's choice.
     QMessageBox::StandardButton escape = QMessageBox::NoButton;
+    // A longer text the box shows on request.
+    QString details;
 };
 
 // The file dialogs of the gallery window, and the folder chooser of the export.
@@ -28,6 +40,7 @@ enum class FileChoice {
     SaveCard,
     SavePicture,
     ExportFolder,
+    PictureFolder,
     LoadText,
     SaveText
 };

@@ -17,6 +17,7 @@
 #include "app/gallery/GalleryCardDialog.h"
 #include "app/gallery/GalleryPrompts.h"
 #include "card/CardComposer.h"
+#include "editing/ResizeMethod.h"
 #include "gallery/CardFilter.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryCommands.h"
@@ -110,6 +111,12 @@ public:
     void ImportFiles(const QStringList& files);
     // The same from place `from` on (then from the first free place).
     void ImportFiles(const QStringList& files, int from);
+    // GalleryWindowFill.cpp: the pictures of a folder into the free places, asked for in a
+    // dialog, with progress and a summary. The resize method is the one the main window uses.
+    void AddFromFolder();
+    void SetResizeMethod(std::function<ResizeMethod()> method) {
+        resizeMethod_ = std::move(method);
+    }
     // The main window's add command: the crop and the card's attributes into the first free
     // place; -1 when the gallery is full.
     int AddCard(const Bitmap24& crop, const CardAttributes& attributes);
@@ -298,6 +305,9 @@ private:
     SaveJpegDialog* saveJpg_ = nullptr;
     GameIdPicker pickGameId_;
     QString exportFolder_;  // for this run only
+    QString fillFolder_;    // for this run only
+    bool fillNames_ = false;
+    std::function<ResizeMethod()> resizeMethod_ = [] { return ResizeMethod::Lanczos3; };
     QImage placeholder_;
     int currentPlace_ = -1;
     int anchorPlace_ = -1;  // where a Shift selection starts

@@ -53,6 +53,7 @@ void GalleryWindow::CreateActions() {
         {"ActionSave", [this] { SaveGallery(); }},
         {"ActionSaveAs", [this] { SaveGalleryAs(); }},
         {"ActionImportPictures", [this] { ImportPictures(); }},
+        {"ActionAddFromFolder", [this] { AddFromFolder(); }},
         {"ActionPastePicture", [this] { PastePicture(); }},
         {"ActionClose", [this] { close(); }},
         {"ActionCardsLockAll", [this] { LockAll(true); }},
@@ -128,7 +129,7 @@ void GalleryWindow::CreateMenus() {
     QMenu* fileMenu = KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Файл"));
     add(fileMenu,
         {"ActionOpen", "ActionSave", "ActionSaveAs", "ActionNew", nullptr, "ActionImportPictures",
-         "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources",
+         "ActionAddFromFolder", "ActionPastePicture", nullptr, "ActionSaveAllCards", "ActionSaveAllSources",
          "ActionSaveSelectedCards", "ActionSaveSelectedSources", nullptr, "ActionClose"});
     AddRecentMenu(*fileMenu);
     add(KeyTextMenu::AddTo(*menuBar(), QStringLiteral("Правка")),

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
+#include "app/gallery/GalleryProgress.h"
 #include "app/gallery/GalleryWindow.h"
 #include "app/widgets/SaveJpegDialog.h"
 #include "base/Cp1251.h"
@@ -103,16 +104,11 @@ void GalleryWindow::SaveAll(ExportKind kind, bool selected) {
     exportFolder_ = chosen.constFirst();
     const std::filesystem::path folder = PathOf(exportFolder_);
 
-    QProgressDialog progress(kind == ExportKind::Cards ? QStringLiteral("Сохранение карточек...")
-                                                       : QStringLiteral("Сохранение рисунков..."),
-                             QStringLiteral("Отмена"), 0, 100, this);
-    progress.setWindowTitle(QStringLiteral("Сохранение"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    // Shown before the first question, which then opens over it as its child: a progress
-    // dialog shown later would block the question of the window it is modal to.
-    progress.show();
+    GalleryProgress shown(this,
+                          kind == ExportKind::Cards ? QStringLiteral("Сохранение карточек...")
+                                                    : QStringLiteral("Сохранение рисунков..."),
+                          QStringLiteral("Сохранение"));
+    QProgressDialog& progress = shown.Dialog();
     std::optional<bool> toAll;
     ExportControl control;
     if (selected) {
@@ -125,12 +121,7 @@ void GalleryWindow::SaveAll(ExportKind kind, bool selected) {
         }
         return replace;
     };
-    // Called between the files: the windows repaint and the Cancel button is heard.
-    control.OnProgress = [&progress](int percent) {
-        progress.setValue(percent);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    };
+    control.OnProgress = shown.Reporter();
 
     ExportResult result;
     try {

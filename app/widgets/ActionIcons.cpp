@@ -45,6 +45,7 @@ constexpr IconChoice kIcons[] = {
     {"ActionSave", "document-save", QStyle::SP_DialogSaveButton},
     {"ActionSaveAs", "document-save-as", QStyle::SP_DialogSaveButton},
     {"ActionImportPictures", "document-import", QStyle::SP_DirOpenIcon},
+    {"ActionAddFromFolder", "folder-open", QStyle::SP_DirOpenIcon},
     {"ActionPastePicture", "edit-paste", QStyle::SP_ArrowDown},
     {"ActionSaveAllCards", "document-save-all", QStyle::SP_DialogSaveButton},
     {"ActionSaveAllSources", "document-save-all", QStyle::SP_DialogSaveButton},
