@@ -11,6 +11,7 @@
 #include "editing/AutoFrame.h"
 #include "gallery/FolderPictures.h"
 #include "tests/GalleryTestSupport.h"
+#include "tests/PictureFormatWriters.h"
 #include "tests/TestSupport.h"
 
 namespace kw {
@@ -26,6 +27,29 @@ void WriteJpeg(const fs::path& file, const Bitmap24& picture) {
 
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
+}
+
+test::RgbaPicture RgbaOf(const Bitmap24& picture) {
+    test::RgbaPicture out{picture.Width(), picture.Height(), {}};
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const uint8_t* p = picture.Row(y) + 3 * x;
+            out.pixels.push_back({p[2], p[1], p[0], 255});
+        }
+    }
+    return out;
+}
+
+// A picture of few colours, as a GIF holds: blocks of 10 x 10 in eight shades.
+test::RgbaPicture Blocks(int width, int height) {
+    test::RgbaPicture out{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto shade = static_cast<uint8_t>(32 * ((x / 10 + 3 * (y / 10)) % 8));
+            out.pixels.push_back({shade, static_cast<uint8_t>(255 - shade), 90, 255});
+        }
+    }
+    return out;
 }
 
 // The card picture a file becomes when it is not of the card's size.
@@ -52,6 +76,10 @@ protected:
         WriteText(dir / "a notes.txt", "not a picture");
         WriteText(dir / "broken.png", "\x89PNG\r\n\x1a\n but nothing after");
         WriteJpeg(dir / ".hidden.jpg", test::MakeCardPicture(200, 200, 2));
+        test::WritePng(dir / "d.png", RgbaOf(test::MakeCardPicture(300, 400, 4)),
+                       test::PngLayout::Rgb, 8, false);
+        test::WriteWebp(dir / "e.webp", RgbaOf(test::MakeCardPicture(126, 168, 5)), true);
+        test::WriteGif(dir / "f small.gif", Blocks(60, 50));
         fs::create_directory(dir / "sub.jpg");
     }
 
@@ -68,13 +96,15 @@ TEST_F(GalleryFillTest, PicturesGoInNameOrderIntoTheFreePlacesFromTheGivenOne) {
 
     const FillSummary summary = FillGallery(gallery, dir.Path(), options);
 
-    ASSERT_EQ(summary.Cards.size(), 3u);
+    ASSERT_EQ(summary.Cards.size(), 6u);
     EXPECT_EQ(summary.Cards[0].Name, "b2 Exact.bmp");
     EXPECT_EQ(summary.Cards[0].Place, 2);
     EXPECT_EQ(summary.Cards[1].Name, "b10 Photo.jpg");
     EXPECT_EQ(summary.Cards[1].Place, 4);
     EXPECT_EQ(summary.Cards[2].Name, "c.JPEG");
     EXPECT_EQ(summary.Cards[2].Place, 5);
+    EXPECT_EQ(summary.Cards[5].Name, "f small.gif");
+    EXPECT_EQ(summary.Cards[5].Place, 8);
     EXPECT_EQ(Names(summary.Skipped), std::vector<std::string>{"a notes.txt: не рисунок"});
     ASSERT_EQ(summary.Unreadable.size(), 1u);
     EXPECT_EQ(summary.Unreadable[0].Name, "broken.png");
@@ -85,9 +115,12 @@ TEST_F(GalleryFillTest, PicturesGoInNameOrderIntoTheFreePlacesFromTheGivenOne) {
     EXPECT_TRUE(gallery.Place(2).Picture().SamePixels(test::MakeCardPicture(126, 168, 3)));
     EXPECT_TRUE(gallery.Place(4).Picture().SamePixels(AutoCard(dir / "b10 Photo.jpg")));
     EXPECT_TRUE(gallery.Place(5).Picture().SamePixels(AutoCard(dir / "c.JPEG")));
+    EXPECT_TRUE(gallery.Place(6).Picture().SamePixels(AutoCard(dir / "d.png")));
+    EXPECT_TRUE(gallery.Place(7).Picture().SamePixels(test::MakeCardPicture(126, 168, 5)));
+    EXPECT_TRUE(gallery.Place(8).Picture().SamePixels(AutoCard(dir / "f small.gif")));
     EXPECT_EQ(gallery.Place(2).Data().GameName(), "b2 Exact");
     EXPECT_EQ(gallery.Place(5).Data().GameName(), "c");
-    for (const int free : {0, 6}) {
+    for (const int free : {0, 9}) {
         EXPECT_FALSE(gallery.Place(free).Used()) << free;
     }
     EXPECT_EQ(gallery.Place(1).Data().GameName(), "Game LOCK");
@@ -104,15 +137,18 @@ TEST_F(GalleryFillTest, AFullGalleryTakesWhatFitsAndSkipsTheRest) {
     ASSERT_EQ(summary.Cards.size(), 1u);
     EXPECT_EQ(summary.Cards[0].Place, 40);
     EXPECT_EQ(gallery.Place(40).Data().GameName(), "");
-    EXPECT_EQ(Names(summary.Skipped),
-              (std::vector<std::string>{"a notes.txt: не рисунок", "b10 Photo.jpg: нет места",
-                                        "broken.png: нет места", "c.JPEG: нет места"}));
-    EXPECT_EQ(FillSummaryCounts(summary), "Добавлено: 1\nПропущено: 4\nНе прочитано: 0");
+    EXPECT_EQ(
+        Names(summary.Skipped),
+        (std::vector<std::string>{"a notes.txt: не рисунок", "b10 Photo.jpg: нет места",
+                                  "broken.png: нет места", "c.JPEG: нет места", "d.png: нет места",
+                                  "e.webp: нет места", "f small.gif: нет места"}));
+    EXPECT_EQ(FillSummaryCounts(summary), "Добавлено: 1\nПропущено: 7\nНе прочитано: 0");
     EXPECT_EQ(FillSummaryText(summary),
-              "Добавлено: 1\nПропущено: 4\nНе прочитано: 0\n\n"
+              "Добавлено: 1\nПропущено: 7\nНе прочитано: 0\n\n"
               "Добавлены:\nb2 Exact.bmp → #41\n\n"
               "Пропущены:\na notes.txt: не рисунок\nb10 Photo.jpg: нет места\n"
-              "broken.png: нет места\nc.JPEG: нет места");
+              "broken.png: нет места\nc.JPEG: нет места\nd.png: нет места\n"
+              "e.webp: нет места\nf small.gif: нет места");
 }
 
 TEST_F(GalleryFillTest, ACancelledFillOrAMissingFolderLeavesTheGalleryAsItWas) {

@@ -73,10 +73,11 @@ void WritePng(const std::filesystem::path& path, const RgbaPicture& picture, Png
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<Rgba> colours;
     std::vector<size_t> indices;
-    for (const Rgba& p : picture.pixels) {
-        indices.push_back(IndexOf(colours, p));
-    }
     if (layout == PngLayout::Palette) {
+        for (const Rgba& p : picture.pixels) {
+            indices.push_back(IndexOf(colours, p));
+        }
+        Require(colours.size() <= 256, "png: more than 256 colours for a palette");
         std::vector<png_color> palette;
         std::vector<png_byte> alpha;
         for (const Rgba& c : colours) {
@@ -146,6 +147,7 @@ void WriteGif(const std::filesystem::path& path, const RgbaPicture& picture, boo
     for (const Rgba& p : picture.pixels) {
         indices.push_back(GifPixelType(IndexOf(colours, p)));
     }
+    Require(colours.size() <= 256, "gif: more than 256 colours");
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     Require(gif != nullptr, "gif open");
