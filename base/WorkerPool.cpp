@@ -1,21 +1,39 @@
 #include "base/WorkerPool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <memory>
+#include <new>
+#include <thread>
 
 namespace kw {
 
 WorkerPool& WorkerPool::Shared() {
-    static WorkerPool pool;
-    return pool;
+    alignas(WorkerPool) static unsigned char storage[sizeof(WorkerPool)];
+    static WorkerPool* const pool = [] {
+        WorkerPool* const made = ::new (storage) WorkerPool;  // placed, never deleted
+        ::pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild);
+        return made;
+    }();
+    return *pool;
 }
 
-WorkerPool::~WorkerPool() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    queued_.notify_all();
-    threads_.clear();  // joins
+// The lock is held across fork(), so that the child's copy of the pool is whole.
+void WorkerPool::BeforeFork() {
+    Shared().mutex_.lock();
+}
+
+void WorkerPool::AfterForkInParent() {
+    Shared().mutex_.unlock();
+}
+
+void WorkerPool::AfterForkInChild() {
+    WorkerPool& pool = Shared();
+    pool.threads_ = 0;
+    pool.idle_ = 0;
+    pool.queue_.clear();
+    pool.mutex_.unlock();
 }
 
 std::shared_ptr<WorkerPool::Task> WorkerPool::Start(std::function<void()> work, int threads) {
@@ -26,9 +44,10 @@ std::shared_ptr<WorkerPool::Task> WorkerPool::Start(std::function<void()> work, 
         std::erase_if(queue_, [](const std::shared_ptr<Task>& queued) { return queued->Taken(); });
         queue_.push_back(task);
         // A thread for every queued task, so that no task waits for a busy one.
-        while (static_cast<int>(threads_.size()) < std::max(1, threads) ||
-               (idle_ < queue_.size() && threads_.size() < kMostThreads)) {
-            threads_.emplace_back([this] { Serve(); });
+        while (threads_ < static_cast<size_t>(std::max(1, threads)) ||
+               (idle_ < queue_.size() && threads_ < kMostThreads)) {
+            std::thread([this] { Serve(); }).detach();
+            ++threads_;
             ++idle_;
         }
     }
@@ -41,10 +60,7 @@ void WorkerPool::Serve() {
         std::shared_ptr<Task> task;
         {
             std::unique_lock lock(mutex_);
-            queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                return;
-            }
+            queued_.wait(lock, [&] { return !queue_.empty(); });
             task = std::move(queue_.front());
             queue_.pop_front();
             --idle_;

@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace kw {
 
@@ -19,13 +17,12 @@ class WorkerPool {
 public:
     class Task;
 
-    // The program's pool.
+    // The program's pool. It is never destroyed: its threads end with the process, and a
+    // child made by fork() starts with none.
     static WorkerPool& Shared();
 
-    WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
-    ~WorkerPool();
 
     // Queues the work; at least `threads` threads are kept for the pool from then on.
     std::shared_ptr<Task> Start(std::function<void()> work, int threads = 1);
@@ -35,14 +32,17 @@ public:
 private:
     static constexpr size_t kMostThreads = 256;
 
+    WorkerPool() = default;
     void Serve();
+    static void BeforeFork();
+    static void AfterForkInParent();
+    static void AfterForkInChild();
 
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<std::shared_ptr<Task>> queue_;
-    std::vector<std::jthread> threads_;
+    size_t threads_ = 0;
     size_t idle_ = 0;  // threads waiting for a task
-    bool stopping_ = false;
 };
 
 class WorkerPool::Task {
