@@ -18,13 +18,18 @@ gallery=${1:?a gallery file}
 shot=${2:-window-visible.png}
 runs=${RUNS:-5}
 
-display=:$((90 + RANDOM % 100))
+# The first display number no other server holds.
+for ((n = 90; n < 190; n++)); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+done
+display=:$n
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
 home=$(mktemp -d)
 trap 'kill $xvfb 2> /dev/null; rm -rf "$home"' EXIT
 export DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/.config
-for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 200); do DISPLAY=$display xdpyinfo > /dev/null 2>&1 && break; sleep 0.05; done
+DISPLAY=$display xdpyinfo > /dev/null 2>&1 || { echo "the X server did not start" >&2; exit 1; }
 
 # The gallery window's title begins so; the main window's does not.
 title='^Галерея '
