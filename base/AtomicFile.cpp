@@ -37,6 +37,12 @@ bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     return true;
 }
 
+// Writes smaller than this are left to the flush: starting the disk on each would cost more.
+constexpr uint64_t kWritebackFrom = uint64_t{256} << 10;
+// What may be on its way to the disk at once before a save waits for its oldest part: bounds
+// the dirty pages a large save leaves while keeping the disk busy.
+constexpr uint64_t kWritebackAhead = uint64_t{32} << 20;
+
 }  // namespace
 
 AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing)
@@ -54,6 +60,39 @@ AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing)
     temp_.emplace(FolderOf(target_.Path));
 }
 
+void AtomicFile::Reserve(uint64_t size) {
+    if (!temp_ || size <= reserved_) {
+        return;
+    }
+    // Without support (EOPNOTSUPP and kin) the space is taken as the bytes come.
+    if (::fallocate(temp_->Fd(), 0, 0, static_cast<off_t>(size)) == 0) {
+        reserved_ = size;
+    } else if (errno == ENOSPC) {
+        throw FileError("Ошибка записи в файл", path_, ENOSPC);
+    }
+}
+
+void AtomicFile::StartWriteback(uint64_t offset, uint64_t size) {
+    if (!temp_ || size < kWritebackFrom) {
+        return;
+    }
+    const int fd = temp_->Fd();
+    if (::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
+                          SYNC_FILE_RANGE_WRITE) != 0) {
+        return;  // the flush at the end does it all
+    }
+    writeback_.emplace_back(offset, size);
+    inWriteback_ += size;
+    while (inWriteback_ > kWritebackAhead) {
+        const auto [first, length] = writeback_.front();
+        ::sync_file_range(
+            fd, static_cast<off_t>(first), static_cast<off_t>(length),
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        writeback_.pop_front();
+        inWriteback_ -= length;
+    }
+}
+
 void AtomicFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
     // pwritev only reads the parts; iovec just lacks the const.
     iovec part{const_cast<uint8_t*>(bytes.data()), bytes.size()};
@@ -61,6 +100,7 @@ void AtomicFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
 }
 
 void AtomicFile::WriteAt(uint64_t offset, std::span<iovec> parts) {
+    const uint64_t start = offset;
     DropDone(parts, 0);
     while (!parts.empty()) {
         const auto count = static_cast<int>(std::min<size_t>(parts.size(), IOV_MAX));
@@ -74,6 +114,8 @@ void AtomicFile::WriteAt(uint64_t offset, std::span<iovec> parts) {
         offset += static_cast<uint64_t>(n);
         DropDone(parts, static_cast<size_t>(n));
     }
+    end_ = std::max(end_, offset);
+    StartWriteback(start, offset - start);
 }
 
 void AtomicFile::Flush() {
@@ -83,6 +125,7 @@ void AtomicFile::Flush() {
     struct stat old {};
     const bool replacing = ::stat(target_.Path.c_str(), &old) == 0;
     if ((replacing && ::fchmod(temp_->Fd(), old.st_mode & 07777) != 0) ||
+        (reserved_ > end_ && ::ftruncate(temp_->Fd(), static_cast<off_t>(end_)) != 0) ||
         ::fsync(temp_->Fd()) != 0) {
         throw FileError("Ошибка записи в файл", path_, errno);
     }

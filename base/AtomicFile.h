@@ -3,9 +3,11 @@
 #include <sys/uio.h>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "base/ChannelOutput.h"
 #include "base/FileStamp.h"
@@ -32,7 +34,11 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Write at the offset; throw kw::Error when not every byte could be written.
+    // Sets the disk space of a file of that many bytes aside at once, where the file system
+    // can; a file written shorter is cut to what was written before it is flushed.
+    void Reserve(uint64_t size);
+    // Write at the offset; throw kw::Error when not every byte could be written. Large writes
+    // are sent to the disk as they come, so that the flush at the end waits for little.
     void WriteAt(uint64_t offset, std::span<const uint8_t> bytes);
     void WriteAt(uint64_t offset, std::span<iovec> parts);
     // Puts the complete file on the disk without naming it yet, so that a set of files can
@@ -45,6 +51,7 @@ public:
 private:
     int Fd() const { return temp_ ? temp_->Fd() : channel_->ScratchFd(); }
     void Publish();
+    void StartWriteback(uint64_t offset, uint64_t size);
 
     std::filesystem::path path_;
     SaveTarget target_;
@@ -52,6 +59,11 @@ private:
     std::optional<TempFile> temp_;
     std::optional<ChannelOutput> channel_;
     bool flushed_ = false;
+    uint64_t reserved_ = 0;
+    uint64_t end_ = 0;  // past the last byte written
+    // Ranges whose writeback was started and not yet waited for, oldest first.
+    std::deque<std::pair<uint64_t, uint64_t>> writeback_;
+    uint64_t inWriteback_ = 0;
 };
 
 }  // namespace kw

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/WorkerPool.h"
+
 namespace kw {
 namespace {
 
@@ -79,16 +81,17 @@ void ParallelRows(int rows, const TaskControl* control,
         }
     };
 
-    std::vector<std::jthread> pool;
-    for (int i = 1; i < threads; ++i) {
-        pool.emplace_back(worker);
-    }
     const bool reports = control != nullptr && static_cast<bool>(control->OnProgress);
+    // The calling thread works too, unless it reports progress: then the callback never runs
+    // on a worker.
+    const int helpers = reports ? threads : threads - 1;
+    std::vector<std::shared_ptr<WorkerPool::Task>> pool;
+    for (int i = 0; i < helpers; ++i) {
+        pool.push_back(WorkerPool::Shared().Start(worker, helpers));
+    }
     if (!reports) {
         worker();
     } else {
-        // The calling thread reports progress, so the callback never runs on a worker.
-        std::jthread last(worker);
         int reported = -1;
         int seen = 0;
         for (;;) {
@@ -120,7 +123,9 @@ void ParallelRows(int rows, const TaskControl* control,
             }
         }
     }
-    pool.clear();  // joins
+    for (const auto& task : pool) {
+        task->Wait();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -5,26 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/FullGallery.h"
 #include "card/CardComposer.h"
 #include "gallery/GalleryExport.h"
 #include "gallery/GalleryFile.h"
-#include "tests/JpegTestSupport.h"
 
 namespace {
 
-// 99 used places, each with its own picture.
-kw::Gallery FullGallery() {
-    kw::Gallery gallery;
-    gallery.Params().SetSetName("SET");
-    for (int i = 0; i < kw::Gallery::kPlaces; ++i) {
-        kw::GalleryPlace& card = gallery.Place(i);
-        card.Place(kw::test::MakeCardPicture(126, 168, static_cast<uint32_t>(i) + 1));
-        card.Data().SetGameNumber(std::to_string(4000 + i));
-        card.Data().SetGameName("Game " + std::to_string(i));
-        card.Data().SetCardType(static_cast<kw::CardKind>(i % 3));
-    }
-    return gallery;
-}
+using kw::bench::FullGallery;
 
 std::vector<uint8_t> Body(const std::vector<uint8_t>& file) {
     std::vector<uint8_t> body(8 << 20);
@@ -41,6 +29,20 @@ void BM_GallerySave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GallerySave)->Unit(benchmark::kMillisecond);
+
+// The save as the program makes it: into a file beside the temporary folder's others, flushed
+// to the disk and renamed over the last one.
+void BM_GallerySaveFile(benchmark::State& state) {
+    const kw::Gallery gallery = FullGallery();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "kardwerk-gallery-save-bench";
+    std::filesystem::create_directories(folder);
+    for (auto _ : state) {
+        kw::WriteGalleryFile(folder / "full.pxk", gallery);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_GallerySaveFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // zlib's own level-9 compression of the same decompressed bytes: the floor of saving.
 void BM_GallerySaveZlibFloor(benchmark::State& state) {

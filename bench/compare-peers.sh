@@ -5,7 +5,8 @@
 #   bench/compare-peers.sh [path/to/kardwerk-cli]
 #
 # Environment: THREADS (default: all cores), RUNS (best of, default 3), WORK (scratch folder,
-# default a fresh folder in /dev/shm or /tmp, removed afterwards), KARDWERK_CLI.
+# default a fresh folder in /dev/shm or /tmp, removed afterwards), DISK_WORK (a folder on the
+# disk for the durable cases, default a fresh one in /var/tmp, removed afterwards), KARDWERK_CLI.
 # Installs imagemagick and libvips-tools from Debian when they are missing (needs root or sudo).
 #
 # kardwerk-cli reads and writes 24-bit BMP and ImageMagick BMP; libvips is timed twice, on its
@@ -42,6 +43,9 @@ install_peers() {
 install_peers
 im=$(command -v convert-im6.q16 || command -v convert)
 
+# The folders made here, removed at the end.
+scratch=()
+trap 'rm -rf "${scratch[@]}"' EXIT
 if [ -n "${WORK:-}" ]; then
     work=$WORK
     mkdir -p "$work"
@@ -49,7 +53,7 @@ else
     base=/tmp
     [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
     work=$(mktemp -d "$base/kardwerk-peers.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
+    scratch+=("$work")
 fi
 
 export OMP_NUM_THREADS=$threads MAGICK_THREAD_LIMIT=$threads VIPS_CONCURRENCY=$threads
@@ -200,3 +204,34 @@ row "brightness/contrast 6000x4000" p6000 \
     "$(best_time vips linear "$work/p6000.v" "$work/out.v" 1.3 20 --uchar)" \
     "$(best_time vips linear "$work/p6000.ppm" "$work/out.ppm" 1.3 20 --uchar)" \
     "$(best_time "$im" "$work/p6000.bmp" -brightness-contrast 10x30 "BMP3:$work/out-im.bmp")"
+
+# A command that reads a picture and writes one of the same size can be no faster than a
+# durable copy of the file: cp, then sync of the new file. Both save durably, so both are timed
+# on the disk (not on /dev/shm, where a flush costs nothing).
+if [ -n "${DISK_WORK:-}" ]; then
+    disk=$DISK_WORK
+    mkdir -p "$disk"
+else
+    disk=$(mktemp -d /var/tmp/kardwerk-durable.XXXXXX)
+    scratch+=("$disk")
+fi
+cp "$work/p6000.bmp" "$work/p4000.bmp" "$disk/"
+durable_copy() {
+    cp "$1" "$2" && sync "$2"
+}
+export -f durable_copy
+durable_case() {
+    local label=$1 pic=$2
+    shift 2
+    awk -v l="$label" -v ours="$(best_time "$@")" \
+        -v copy="$(best_time bash -c 'durable_copy "$0" "$1"' "$disk/$pic.bmp" "$disk/copy.bmp")" \
+        'BEGIN { split(ours, o, " "); split(copy, c, " ")
+                 printf "%-42s %7.3f %7.3f %7.2f\n", l, o[1], c[1], o[1] / c[1] }'
+}
+echo
+echo "durable saves on the disk ($disk): ours against a durable copy of the same file"
+printf "%-42s %7s %7s %7s\n" case ours "cp+sync" ours/cp
+durable_case "brightness/contrast 6000x4000" p6000 "$cli" adjust "$disk/p6000.bmp" \
+    -o "$disk/out.bmp" --brightness 20 --contrast 30 --threads "$threads"
+durable_case "Blur (3x3) 4000x3000" p4000 "$cli" filter "$disk/p4000.bmp" blur \
+    -o "$disk/out.bmp" --threads "$threads"

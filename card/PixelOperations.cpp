@@ -45,7 +45,7 @@ void ApplyTable(Bitmap24& bitmap, const ToneTable& table) {
     }
 }
 
-void BlendRingRun(uint8_t* t, const uint8_t* s, int pixels, double opacity) {
+void BlendRingRun(uint8_t* __restrict t, const uint8_t* __restrict s, int pixels, double opacity) {
     for (int i = 0; i < 3 * pixels; ++i) {
         t[i] = ClampByte(RoundEven((1.0 - opacity) * t[i] + opacity * s[i]));
     }
@@ -87,9 +87,9 @@ void BlendWithMask(Bitmap24& target, const Bitmap24& source, const Bitmap24& mas
                    int left) {
     const int bytes = 3 * source.Width();
     for (int r = 0; r < source.Height(); ++r) {
-        uint8_t* t = target.Row(top + r) + 3 * left;
-        const uint8_t* s = source.Row(r);
-        const uint8_t* m = mask.Row(r);
+        uint8_t* __restrict t = target.Row(top + r) + 3 * left;
+        const uint8_t* __restrict s = source.Row(r);
+        const uint8_t* __restrict m = mask.Row(r);
         for (int i = 0; i < bytes; ++i) {
             t[i] = MaskBlend(t[i], s[i], m[i]);
         }
@@ -99,8 +99,8 @@ void BlendWithMask(Bitmap24& target, const Bitmap24& source, const Bitmap24& mas
 void BlendConstant(Bitmap24& target, const Bitmap24& source, int alpha, int top, int left) {
     const int bytes = 3 * source.Width();
     for (int r = 0; r < source.Height(); ++r) {
-        uint8_t* t = target.Row(top + r) + 3 * left;
-        const uint8_t* s = source.Row(r);
+        uint8_t* __restrict t = target.Row(top + r) + 3 * left;
+        const uint8_t* __restrict s = source.Row(r);
         for (int i = 0; i < bytes; ++i) {
             t[i] = MaskBlend(t[i], s[i], alpha);
         }

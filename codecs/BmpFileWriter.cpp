@@ -19,6 +19,7 @@ BmpFileWriter::BmpFileWriter(const std::filesystem::path& path, int width, int h
       header_(BmpHeaderBytes(width, height, format)),
       encoder_(format, width),
       file_(path) {
+    file_.Reserve(header_.size() + encoder_.Stride() * static_cast<uint64_t>(height));
     file_.WriteAt(0, header_);
 }
 

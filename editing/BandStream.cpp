@@ -4,10 +4,11 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <future>
+#include <memory>
 
 #include "base/PixelBuffer.h"
 #include "base/TaskControl.h"
+#include "base/WorkerPool.h"
 #include "codecs/PictureReader.h"
 #include "codecs/PictureWriter.h"
 
@@ -58,18 +59,18 @@ void RunBands(PictureReader& in, PictureWriter& out, const std::function<RowRang
     fill(windows[0], held, windows[1], {0, 0});
     for (int first = 0, current = 0; first < height; first += kBandRows, current ^= 1) {
         const int end = std::min(height, first + kBandRows);
-        std::future<void> ahead;
         RowRange next{0, 0};
         if (end < height) {
             next = need(end, std::min(height, end + kBandRows));
-            ahead = std::async(std::launch::async, fill, std::ref(windows[current ^ 1]), next,
-                               std::ref(windows[current]), held);
         }
+        WorkerPool::Joined ahead(end < height
+                                     ? WorkerPool::Shared().Start([&, next, held, current] {
+                                           fill(windows[current ^ 1], next, windows[current], held);
+                                       })
+                                     : nullptr);
         const uint8_t* rows = work(windows[current].data(), held.first, first, end);
         out.WriteRows(end - first, rows, stride);
-        if (ahead.valid()) {
-            ahead.get();
-        }
+        ahead.Wait();
         held = next;
     }
     out.Commit();

@@ -14,6 +14,7 @@
 #include "base/FileIo.h"
 #include "codecs/BitmapRecord.h"
 #include "codecs/BmpCodec.h"
+#include "gallery/Deflater.h"
 
 namespace kw {
 namespace {
@@ -142,37 +143,37 @@ Gallery ParseBody(std::span<const uint8_t> bytes) {
     return gallery;
 }
 
-std::vector<uint8_t> SerializeBody(const Gallery& gallery) {
-    std::vector<uint8_t> body;
-    body.reserve(kFixedBodyBytes);  // pictures grow it; most galleries hold far fewer than 99
-    const auto append = [&body](const auto& area) {
-        body.insert(body.end(), area.begin(), area.end());
-    };
-    append(gallery.Params().Bytes());
-    append(gallery.DescriptionArea().Bytes());
+// Hands the body to the deflater record by record, so that no copy of the whole body is made.
+void DeflateBody(const Gallery& gallery, Deflater& deflater) {
+    deflater.Add(gallery.Params().Bytes());
+    deflater.Add(gallery.DescriptionArea().Bytes());
+    std::vector<uint8_t> record;
     for (int index = 0; index < Gallery::kPlaces; ++index) {
         const GalleryPlace& card = gallery.Place(index);
-        append(card.Data().Bytes());
+        deflater.Add(card.Data().Bytes());
         if (card.Used()) {
             CheckGalleryPictureSize(card.Picture().Width(), card.Picture().Height());
-            WriteBitmapRecord(body, card.Picture());
+            record.clear();
+            WriteBitmapRecord(record, card.Picture());
+            deflater.Add(record);
         }
     }
-    return body;
+    deflater.Finish();
 }
 
 }  // namespace
 
+void EncodeGallery(const Gallery& gallery, const GalleryBytesSink& sink) {
+    sink(std::span(reinterpret_cast<const uint8_t*>(kTag), kTagSize));
+    Deflater deflater(sink);
+    DeflateBody(gallery, deflater);
+}
+
 std::vector<uint8_t> EncodeGallery(const Gallery& gallery) {
-    const std::vector<uint8_t> body = SerializeBody(gallery);
-    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
-    std::vector<uint8_t> file(kTagSize + packedSize);
-    std::memcpy(file.data(), kTag, kTagSize);
-    if (compress2(file.data() + kTagSize, &packedSize, body.data(), static_cast<uLong>(body.size()),
-                  Z_BEST_COMPRESSION) != Z_OK) {
-        throw Error("Не удалось сжать галерею");
-    }
-    file.resize(kTagSize + packedSize);
+    std::vector<uint8_t> file;
+    EncodeGallery(gallery, [&file](std::span<const uint8_t> bytes) {
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    });
     return file;
 }
 
@@ -199,7 +200,13 @@ bool HasGalleryTag(const std::filesystem::path& fileName) {
 
 FileStamp WriteGalleryFile(const std::filesystem::path& fileName, const Gallery& gallery,
                            ExistingFile existing) {
-    return WriteFileAtomically(fileName, EncodeGallery(gallery), existing);
+    AtomicFile file(fileName, existing);
+    uint64_t written = 0;
+    EncodeGallery(gallery, [&](std::span<const uint8_t> bytes) {
+        file.WriteAt(written, bytes);
+        written += bytes.size();
+    });
+    return file.Commit();
 }
 
 }  // namespace kw

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,9 @@ inline constexpr int32_t kMaxPictureRecordBytes = 1 << 20;
 
 // The whole file as bytes.
 std::vector<uint8_t> EncodeGallery(const Gallery& gallery);
+// The same bytes handed on in pieces as they are compressed.
+using GalleryBytesSink = std::function<void(std::span<const uint8_t> bytes)>;
+void EncodeGallery(const Gallery& gallery, const GalleryBytesSink& sink);
 // Reads a whole file's bytes into a new gallery. Throws kw::Error with a clear message for a
 // wrong tag, damaged compressed data, a stream that ends inside a record, a bad picture or
 // anything after the last record.

@@ -41,6 +41,29 @@ TEST(FileIo, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
     EXPECT_EQ(EntriesIn(dir.Path()), 1u);  // no temporary file left behind
 }
 
+// Writes large enough to go to the disk as they come, in the order a bottom-up BMP takes, into
+// space set aside for more or for exactly what comes: the file holds what was written and ends
+// with its last byte, however much was set aside.
+TEST(FileIo, AReservedFileEndsWithWhatWasWritten) {
+    test::TempDir dir;
+    constexpr size_t kPart = size_t{1} << 20;
+    for (const size_t reserved : {size_t{0}, 5 * kPart + 7, 9 * kPart}) {
+        const auto path = dir / "picture.bmp";
+        std::vector<uint8_t> expected(5 * kPart + 7);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            expected[i] = static_cast<uint8_t>(i * 131 + reserved);
+        }
+        AtomicFile file(path);
+        file.Reserve(reserved);
+        for (size_t part = 5; part-- > 0;) {
+            file.WriteAt(7 + part * kPart, std::span(expected).subspan(7 + part * kPart, kPart));
+        }
+        file.WriteAt(0, std::span(expected).first(7));
+        file.Commit();
+        EXPECT_EQ(ReadFileBytes(path, expected.size() * 2), expected) << reserved;
+    }
+}
+
 TEST(FileIo, AFailedWriteLeavesNothingHalfWritten) {
     test::TempDir dir;
     // The target name is taken by a folder that cannot be replaced by a file.

@@ -95,6 +95,23 @@ TEST(GalleryFile, FullGalleryDecompressesToItsSizeAndReadsBackByteForByte) {
     EXPECT_EQ(EncodeGallery(back), file);
 }
 
+// The file is compressed and written piece by piece: its bytes are still zlib's own for the
+// whole body at once, in memory and on the disk alike.
+TEST(GalleryFile, StreamedSaveMakesTheBytesOfOneCompression) {
+    test::TempDir dir;
+    const Gallery gallery = FullGallery();
+    const std::vector<uint8_t> file = EncodeGallery(gallery);
+    const std::vector<uint8_t> body = Inflate(file);
+    std::vector<uint8_t> whole(compressBound(body.size()));
+    uLongf size = whole.size();
+    ASSERT_EQ(compress2(whole.data(), &size, body.data(), body.size(), Z_BEST_COMPRESSION), Z_OK);
+    whole.resize(size);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 5, file.end()), whole);
+
+    WriteGalleryFile(dir / "full.pxk", gallery);
+    EXPECT_EQ(ReadFileBytes(dir / "full.pxk", kMaxGalleryFileBytes), file);
+}
+
 TEST(GalleryFile, PicturesKeepTheirPixelFormat) {
     test::TempDir dir;
     Bitmap24 picture = test::MakeCardPicture();

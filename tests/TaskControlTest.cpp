@@ -26,6 +26,23 @@ TEST(ParallelRows, CoversEveryRowOnceWithAnyThreadCount) {
     }
 }
 
+// The threads are kept between calls; a call made on one of them, with or without progress,
+// still covers its rows while the outer call's other ranges wait for threads.
+TEST(ParallelRows, CallsInsideCallsFinish) {
+    std::atomic<int> rows{0};
+    TaskControl control;
+    control.Threads = 3;
+    TaskControl reporting = control;
+    reporting.OnProgress = [](int) { return true; };
+    ParallelRows(12, &control, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            ParallelRows(50, r % 2 == 0 ? &control : &reporting,
+                         [&](int from, int to) { rows += to - from; });
+        }
+    });
+    EXPECT_EQ(rows.load(), 12 * 50);
+}
+
 TEST(ParallelRows, ReportsProgressAndCancels) {
     std::vector<int> seen;
     TaskControl control;

@@ -1,5 +1,7 @@
 #include "app/gameslist/GamesListWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +39,11 @@ QString NameOf(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
+// A small catalogue is read at once, and a gallery named at the start waits for it: the first
+// looks come soon, later ones less and less often.
+constexpr int kFirstPollMs = 5;
+constexpr int kPollMs = 200;
+
 }  // namespace
 
 GamesListWindow::GamesListWindow(QWidget* owner)
@@ -48,7 +55,6 @@ GamesListWindow::GamesListWindow(QWidget* owner)
     BuildControls();
     BuildPopupMenu();
     loadPoll_ = new QTimer(this);
-    loadPoll_->setInterval(200);
     connect(loadPoll_, &QTimer::timeout, this, &GamesListWindow::PollLoad);
     SetSiteAddress(kDefaultCatalogueBaseUrl);
     ApplyFilter();
@@ -139,12 +145,13 @@ void GamesListWindow::StartLoad() {
     if (catalogue_.StartLoad()) {
         ApplyFilter();
         UpdateCommands();
-        loadPoll_->start();
+        loadPoll_->start(kFirstPollMs);
     }
 }
 
 void GamesListWindow::PollLoad() {
     if (!catalogue_.PollLoad()) {
+        loadPoll_->setInterval(std::min(kPollMs, loadPoll_->interval() * 2));
         // The caption counts the lines read so far, so that a long load shows it is moving.
         setWindowTitle(QString::fromStdString(catalogue_.ApplyFilter({}).Caption()));
         return;
@@ -294,7 +301,7 @@ void GamesListWindow::OpenCatalogueFile() {
     if (!chosen.isEmpty() && catalogue_.OpenFile(PathOf(chosen))) {
         ApplyFilter();
         UpdateCommands();
-        loadPoll_->start();
+        loadPoll_->start(kFirstPollMs);
     }
 }
 
