@@ -189,7 +189,7 @@ TEST(FileIo, ASaveRemovesWhatAKilledSaveLeftAndNothingElse) {
     const pid_t child = ::fork();
     if (child == 0) {
         TempFile killed(dir.Path());
-        ::write(killed.Fd(), "half", 4);
+        [[maybe_unused]] const ssize_t written = ::write(killed.Fd(), "half", 4);
         ::raise(SIGKILL);
     }
     int status = 0;
