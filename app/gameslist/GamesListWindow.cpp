@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/gameslist/GamesListModel.h"
 #include "app/gameslist/GamesListRowPainter.h"
@@ -161,12 +162,22 @@ void GamesListWindow::PollLoad() {
     UpdateCommands();
     emit CatalogueChanged();
     if (!catalogue_.LoadError().empty()) {
-        // At start the list is hidden: the box belongs to the main window, over which it is
-        // centred and kept above the tool windows.
-        QWidget* const over = isVisible() || parentWidget() == nullptr ? this : parentWidget();
-        prompts_.showError(over, QStringLiteral("Список игр не загружен.\n%1")
-                                     .arg(QString::fromStdString(catalogue_.LoadError())));
+        ShowLoadError();
     }
+}
+
+// At start the list is hidden: the box belongs to the main window, over which it is centred and
+// kept above the tool windows. A load that ends before that window is on the screen waits for
+// it, since only then does the window manager's frame tell where its middle is.
+void GamesListWindow::ShowLoadError() {
+    QWidget* const over = isVisible() || parentWidget() == nullptr ? this : parentWidget();
+    if (over->isVisible() && over->windowHandle() != nullptr &&
+        !over->windowHandle()->isExposed()) {
+        QTimer::singleShot(kFirstPollMs * 10, this, &GamesListWindow::ShowLoadError);
+        return;
+    }
+    prompts_.showError(over, QStringLiteral("Список игр не загружен.\n%1")
+                                 .arg(QString::fromStdString(catalogue_.LoadError())));
 }
 
 // Nothing can change the catalogue while a load runs, so those commands wait for its end.

@@ -80,6 +80,7 @@ private:
     void ApplyFilter();
     void AcceptSelection();
     void PollLoad();
+    void ShowLoadError();
     void UpdateCommands();
     bool ForwardKeyToList(const QKeyEvent& key);
 

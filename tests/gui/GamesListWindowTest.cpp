@@ -298,10 +298,11 @@ TEST_F(GamesListTest, WhileTheCatalogueLoadsTheCaptionSaysSo) {
     test::WriteCatalogue(catalogue, {"2=Вторая", "1=Первая"});
     IniFile(SettingsFile()).WriteString("Properties", "IDFileName", catalogue.string());
     window.LoadSettings(IniFile(SettingsFile()).Load());
+    // Looked at before the first look at the load, which comes within milliseconds.
     window.StartLoad();
-    Show();
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Список игр — загрузка…")))
         << window.windowTitle().toStdString();
+    Show();
     ASSERT_TRUE(test::WaitUntil([&] { return window.Catalogue().Loaded(); }));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Список игр (2/2)"));
     EXPECT_EQ(Rows().size(), 3);
