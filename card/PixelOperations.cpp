@@ -6,26 +6,13 @@
 namespace kw {
 namespace {
 
-// num / 100 rounded to nearest, exact halves to even; num in 0 .. 25500.
-constexpr uint8_t DivRound100(int num) {
-    const int q = num / 100;
-    const int rest = num % 100;
-    return static_cast<uint8_t>((rest > 50 || (rest == 50 && (q & 1) != 0)) ? q + 1 : q);
-}
-
-// The grey of every weighted sum 15 B + 55 G + 30 R, so that greying needs no division.
-constexpr auto kGreyOfSum = [] {
-    std::array<uint8_t, 25501> table{};
-    for (int sum = 0; sum <= 25500; ++sum) {
-        table[static_cast<size_t>(sum)] = DivRound100(sum);
-    }
-    return table;
-}();
-
-// num / 255 rounded to nearest for num in 0 .. 255 x 255; 255 is odd, so there are no halves.
-inline uint8_t DivRound255(int num) {
-    const int x = num + 128;
-    return static_cast<uint8_t>((x + (x >> 8)) >> 8);
+// The grey of a pixel, 15 B + 55 G + 30 R over 100, halves to even, reckoned in 16 bits so
+// that a row is greyed several pixels at a time.
+inline uint8_t GreyOf(uint8_t b, uint8_t g, uint8_t r) {
+    const auto x = static_cast<uint16_t>(15 * b + 55 * g + 30 * r + 50);
+    const auto q = static_cast<uint16_t>(x / 100);
+    const bool half = static_cast<uint16_t>(q * 100) == x;
+    return static_cast<uint8_t>(q - (half ? (q & 1) : 0));
 }
 
 // Rounds to nearest with halves to even; the default floating-point mode does exactly that.
@@ -33,8 +20,19 @@ inline int RoundEven(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-inline uint8_t MaskBlend(uint8_t t, uint8_t s, int m) {
-    return DivRound255((255 - m) * t + s * m);
+// The blend over 255, rounded to nearest (255 is odd: no halves), kept in 16 bits, where every step
+// fits (at most 65407), so that the vectorised loop multiplies eight or sixteen bytes at once
+// instead of four.
+inline uint8_t MaskBlend(uint8_t t, uint8_t s, uint8_t m) {
+    const auto x = static_cast<uint16_t>((255 - m) * t + s * m + 128);
+    return static_cast<uint8_t>(static_cast<uint16_t>(x + (x >> 8)) >> 8);
+}
+
+// RoundEven for |v| < 2^51 without a library call: adding 1.5 x 2^52 leaves no fraction bits,
+// so the default rounding mode rounds v to the nearest integer, halves to even.
+inline int RoundEvenSmall(double v) {
+    constexpr double kShift = 6755399441055744.0;
+    return static_cast<int>((v + kShift) - kShift);
 }
 
 void ApplyTable(Bitmap24& bitmap, const ToneTable& table) {
@@ -47,7 +45,7 @@ void ApplyTable(Bitmap24& bitmap, const ToneTable& table) {
 
 void BlendRingRun(uint8_t* __restrict t, const uint8_t* __restrict s, int pixels, double opacity) {
     for (int i = 0; i < 3 * pixels; ++i) {
-        t[i] = ClampByte(RoundEven((1.0 - opacity) * t[i] + opacity * s[i]));
+        t[i] = ClampByte(RoundEvenSmall((1.0 - opacity) * t[i] + opacity * s[i]));
     }
 }
 
@@ -63,10 +61,10 @@ void SetPixel(Bitmap24& bitmap, int x, int y, uint32_t colour) {
 
 }  // namespace
 
-void GrayscaleRow(uint8_t* pixels, int count) {
-    for (int i = 0; i < count; ++i, pixels += 3) {
-        const uint8_t g = kGreyOfSum[15 * pixels[0] + 55 * pixels[1] + 30 * pixels[2]];
-        pixels[0] = pixels[1] = pixels[2] = g;
+void GrayscaleRow(uint8_t* __restrict pixels, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint8_t* p = pixels + 3 * i;
+        p[0] = p[1] = p[2] = GreyOf(p[0], p[1], p[2]);
     }
 }
 
@@ -97,12 +95,13 @@ void BlendWithMask(Bitmap24& target, const Bitmap24& source, const Bitmap24& mas
 }
 
 void BlendConstant(Bitmap24& target, const Bitmap24& source, int alpha, int top, int left) {
+    const auto a = static_cast<uint8_t>(alpha);
     const int bytes = 3 * source.Width();
     for (int r = 0; r < source.Height(); ++r) {
         uint8_t* __restrict t = target.Row(top + r) + 3 * left;
         const uint8_t* __restrict s = source.Row(r);
         for (int i = 0; i < bytes; ++i) {
-            t[i] = MaskBlend(t[i], s[i], alpha);
+            t[i] = MaskBlend(t[i], s[i], a);
         }
     }
 }
