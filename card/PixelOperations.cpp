@@ -6,14 +6,21 @@
 namespace kw {
 namespace {
 
-// The grey of a pixel, 15 B + 55 G + 30 R over 100, halves to even, reckoned in 16 bits so
-// that a row is greyed several pixels at a time.
-inline uint8_t GreyOf(uint8_t b, uint8_t g, uint8_t r) {
-    const auto x = static_cast<uint16_t>(15 * b + 55 * g + 30 * r + 50);
-    const auto q = static_cast<uint16_t>(x / 100);
-    const bool half = static_cast<uint16_t>(q * 100) == x;
-    return static_cast<uint8_t>(q - (half ? (q & 1) : 0));
+// num / 100 rounded to nearest, exact halves to even; num in 0 .. 25500.
+constexpr uint8_t DivRound100(int num) {
+    const int q = num / 100;
+    const int rest = num % 100;
+    return static_cast<uint8_t>((rest > 50 || (rest == 50 && (q & 1) != 0)) ? q + 1 : q);
 }
+
+// The grey of every weighted sum 15 B + 55 G + 30 R, so that greying needs no division.
+constexpr auto kGreyOfSum = [] {
+    std::array<uint8_t, 25501> table{};
+    for (int sum = 0; sum <= 25500; ++sum) {
+        table[static_cast<size_t>(sum)] = DivRound100(sum);
+    }
+    return table;
+}();
 
 // Rounds to nearest with halves to even; the default floating-point mode does exactly that.
 inline int RoundEven(double v) {
@@ -61,10 +68,10 @@ void SetPixel(Bitmap24& bitmap, int x, int y, uint32_t colour) {
 
 }  // namespace
 
-void GrayscaleRow(uint8_t* __restrict pixels, int count) {
-    for (int i = 0; i < count; ++i) {
-        uint8_t* p = pixels + 3 * i;
-        p[0] = p[1] = p[2] = GreyOf(p[0], p[1], p[2]);
+void GrayscaleRow(uint8_t* pixels, int count) {
+    for (int i = 0; i < count; ++i, pixels += 3) {
+        const uint8_t g = kGreyOfSum[15 * pixels[0] + 55 * pixels[1] + 30 * pixels[2]];
+        pixels[0] = pixels[1] = pixels[2] = g;
     }
 }
 
