@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kw {
 namespace {
@@ -50,9 +52,41 @@ void ApplyTable(Bitmap24& bitmap, const ToneTable& table) {
     }
 }
 
-void BlendRingRun(uint8_t* __restrict t, const uint8_t* __restrict s, int pixels, double opacity) {
+// The ring's blend of every target byte t with every source byte s at one opacity, at
+// 256 x s + t: a drag step looks its ring up instead of reckoning it in floating point.
+using RingTable = std::vector<uint8_t>;
+
+RingTable MakeRingTable(double opacity) {
+    RingTable table(256 * 256);
+    for (int s = 0; s < 256; ++s) {
+        for (int t = 0; t < 256; ++t) {
+            table[static_cast<size_t>(256 * s + t)] =
+                ClampByte(RoundEvenSmall((1.0 - opacity) * t + opacity * s));
+        }
+    }
+    return table;
+}
+
+// The cards use a few opacities; a thread keeps the tables of the last ones it blended.
+const RingTable& RingTableFor(double opacity) {
+    constexpr size_t kKept = 4;
+    thread_local std::vector<std::pair<double, RingTable>> kept;
+    for (const auto& [keptOpacity, table] : kept) {
+        if (keptOpacity == opacity) {
+            return table;
+        }
+    }
+    if (kept.size() == kKept) {
+        kept.erase(kept.begin());
+    }
+    kept.emplace_back(opacity, MakeRingTable(opacity));
+    return kept.back().second;
+}
+
+void BlendRingRun(uint8_t* __restrict t, const uint8_t* __restrict s, int pixels,
+                  const RingTable& table) {
     for (int i = 0; i < 3 * pixels; ++i) {
-        t[i] = ClampByte(RoundEvenSmall((1.0 - opacity) * t[i] + opacity * s[i]));
+        t[i] = table[256 * size_t{s[i]} + t[i]];
     }
 }
 
@@ -118,14 +152,15 @@ void BlendFrameRing(Bitmap24& target, const Bitmap24& source, int left, double o
     const int h = source.Height();
     const int w = source.Width();
     const int k = thickness;
+    const RingTable& table = RingTableFor(opacity);
     for (int r = 0; r < h; ++r) {
         uint8_t* t = target.Row(top + r) + 3 * left;
         const uint8_t* s = source.Row(r);
         if (r < k || r >= h - k) {
-            BlendRingRun(t, s, w, opacity);
+            BlendRingRun(t, s, w, table);
         } else {
-            BlendRingRun(t, s, k, opacity);
-            BlendRingRun(t + 3 * (w - k), s + 3 * (w - k), k, opacity);
+            BlendRingRun(t, s, k, table);
+            BlendRingRun(t + 3 * (w - k), s + 3 * (w - k), k, table);
         }
     }
 }
