@@ -149,6 +149,9 @@ void CardComposer::SetCardType(CardKind value) {
 
 void CardComposer::SetShowCompiled(bool value) {
     if (Store(showCompiled_, value)) {
+        if (!showCompiled_ && outlineStale_) {
+            Outline();
+        }
         outdated_ = true;
     }
 }
@@ -296,9 +299,20 @@ bool CardComposer::SetNameFits(std::string_view name) const {
     return width <= BitmapFont::kMaxTextWidth && t.setNameX + width <= kCardNumberLeft;
 }
 
+// The outlined crop is only shown while the composed card is not, so a drag with the card shown
+// does not copy it on every step.
+void CardComposer::Outline() {
+    outlined_ = source_;
+    DrawRectOutline(outlined_, kLime, 0, kCardWidth, kCardHeight, 0);
+    outlineStale_ = false;
+}
+
 void CardComposer::LayTemplate() {
     source_ = compiled_;
-    outlined_ = compiled_;
+    outlineStale_ = true;
+    if (!showCompiled_) {
+        Outline();
+    }
     GrayscaleMargin(compiled_, 9);
 
     const Template& t = Current();
@@ -326,8 +340,6 @@ void CardComposer::LayTemplate() {
     if (NameSecondLine()) {
         BlendText(t.gameLine2, kNameRowSingle, NameColumn(penWidth2_));
     }
-
-    DrawRectOutline(outlined_, kLime, 0, kCardWidth, kCardHeight, 0);
 }
 
 }  // namespace kw

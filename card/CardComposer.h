@@ -97,6 +97,7 @@ private:
     void RenderGameNames(int lines);
     void PrepareFrame();
     void LayTemplate();
+    void Outline();
     void BlendText(const TextBitmaps& text, int top, int left);
     int NameColumn(int penWidth) const;
 
@@ -113,6 +114,7 @@ private:
 
     int penWidth1_ = 0, penWidth2_ = 0;
     bool outdated_ = true;
+    bool outlineStale_ = false;  // outlined_ lags behind source_
 };
 
 }  // namespace kw

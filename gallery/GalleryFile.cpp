@@ -161,6 +161,22 @@ void DeflateBody(const Gallery& gallery, Deflater& deflater) {
     deflater.Finish();
 }
 
+// The body's size before compression, taking every picture as a 24-bit BMP record: compressed,
+// the file is seldom larger, so a buffer of this size takes the file without growing.
+size_t LikelyBodyBytes(const Gallery& gallery) {
+    constexpr size_t kRecordHead = 4 + 54;
+    size_t bytes = kFixedBodyBytes;
+    for (int index = 0; index < Gallery::kPlaces; ++index) {
+        const GalleryPlace& card = gallery.Place(index);
+        if (card.Used()) {
+            const auto rowBytes =
+                (3 * static_cast<size_t>(card.Picture().Width()) + 3) & ~size_t{3};
+            bytes += kRecordHead + rowBytes * static_cast<size_t>(card.Picture().Height());
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 void EncodeGallery(const Gallery& gallery, const GalleryBytesSink& sink) {
@@ -171,6 +187,7 @@ void EncodeGallery(const Gallery& gallery, const GalleryBytesSink& sink) {
 
 std::vector<uint8_t> EncodeGallery(const Gallery& gallery) {
     std::vector<uint8_t> file;
+    file.reserve(kTagSize + LikelyBodyBytes(gallery));
     EncodeGallery(gallery, [&file](std::span<const uint8_t> bytes) {
         file.insert(file.end(), bytes.begin(), bytes.end());
     });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "base/Error.h"
 #include "codecs/BitmapRecord.h"
@@ -37,6 +38,31 @@ TEST(LayerOperations, GrayscaleRowWeightsAndHalvesToEven) {
         EXPECT_EQ(px[0], c.grey);
         EXPECT_EQ(px[1], c.grey);
         EXPECT_EQ(px[2], c.grey);
+    }
+}
+
+// Every colour in rows long enough for the sixteen-pixel steps, against the rounding of the
+// weighted sum over 100 reckoned here, with a remainder of pixels after the last step.
+TEST(LayerOperations, GrayscaleRowGreysEveryColourLikeTheSum) {
+    constexpr int kRow = 4096 + 7;
+    std::vector<uint8_t> row(3 * kRow);
+    for (int first = 0; first < (1 << 24); first += 4096) {
+        for (int i = 0; i < kRow; ++i) {
+            const int colour = (first + i) & 0xFFFFFF;
+            row[3 * i] = static_cast<uint8_t>(colour);
+            row[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
+            row[3 * i + 2] = static_cast<uint8_t>(colour >> 16);
+        }
+        std::vector<uint8_t> greyed = row;
+        GrayscaleRow(greyed.data(), kRow);
+        for (size_t i = 0; i < greyed.size(); ++i) {
+            const size_t p = i - i % 3;
+            const int sum = 15 * row[p] + 55 * row[p + 1] + 30 * row[p + 2];
+            const int q = sum / 100;
+            const int rest = sum % 100;
+            const int expected = rest > 50 || (rest == 50 && q % 2 == 1) ? q + 1 : q;
+            ASSERT_EQ(greyed[i], expected) << "colour at " << first + static_cast<int>(i / 3);
+        }
     }
 }
 
