@@ -7,7 +7,7 @@
 
 #include "base/TaskControl.h"
 #include "codecs/JpegEncoder.h"
-#include "gallery/GalleryFill.h"
+#include "fill/GalleryFill.h"
 #include "tests/JpegTestSupport.h"
 
 namespace {

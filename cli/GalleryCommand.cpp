@@ -16,10 +16,10 @@
 #include "cli/GalleryCommandSupport.h"
 #include "cli/ResizeCommand.h"
 #include "codecs/PictureFile.h"
+#include "fill/GalleryFill.h"
 #include "gallery/GalleryCommands.h"
 #include "gallery/GalleryDefaults.h"
 #include "gallery/GalleryFile.h"
-#include "gallery/GalleryFill.h"
 
 namespace kw::cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "gallery/GalleryFill.h"
+#include "fill/GalleryFill.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "codecs/JpegEncoder.h"
 #include "codecs/PictureFile.h"
 #include "editing/AutoFrame.h"
-#include "gallery/FolderPictures.h"
+#include "fill/FolderPictures.h"
 #include "tests/GalleryTestSupport.h"
 #include "tests/PictureFormatWriters.h"
 #include "tests/TestSupport.h"

@@ -8,7 +8,7 @@
 #include "app/gallery/GalleryProgress.h"
 #include "app/gallery/GalleryWindow.h"
 #include "base/TaskControl.h"
-#include "gallery/GalleryFill.h"
+#include "fill/GalleryFill.h"
 
 namespace kw {
 namespace {

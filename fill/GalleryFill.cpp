@@ -1,4 +1,4 @@
-#include "gallery/GalleryFill.h"
+#include "fill/GalleryFill.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +12,7 @@
 #include "base/TaskControl.h"
 #include "codecs/PictureFile.h"
 #include "editing/AutoFrame.h"
-#include "gallery/FolderPictures.h"
+#include "fill/FolderPictures.h"
 #include "gallery/GalleryPlace.h"
 
 namespace kw {

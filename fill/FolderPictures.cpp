@@ -1,4 +1,4 @@
-#include "gallery/FolderPictures.h"
+#include "fill/FolderPictures.h"
 
 #include <algorithm>
 #include <system_error>
