@@ -159,7 +159,7 @@ void MainWindow::CreateGalleryWindow() {
         return gamesList_->Catalogue().GameNameById(idText, shorten);
     });
     gallery_->SetSaveJpegDialog(saveJpg_);
-    gallery_->SetResizeMethod([this] { return quick_.Settings().Filter; });
+    gallery_->SetResizeMethod([this] { return resizeMethod_; });
     gallery_->SetGameIdPicker([this](QWidget* over) {
         return QString::fromStdString(gamesList_->PickId(over).value_or(std::string()));
     });

@@ -44,6 +44,8 @@ QString NameOf(const std::filesystem::path& path) {
 // looks come soon, later ones less and less often.
 constexpr int kFirstPollMs = 5;
 constexpr int kPollMs = 200;
+// How often a load error looks whether the main window is on the screen yet.
+constexpr int kWindowWaitMs = 50;
 
 }  // namespace
 
@@ -173,7 +175,7 @@ void GamesListWindow::ShowLoadError() {
     QWidget* const over = isVisible() || parentWidget() == nullptr ? this : parentWidget();
     if (over->isVisible() && over->windowHandle() != nullptr &&
         !over->windowHandle()->isExposed()) {
-        QTimer::singleShot(kFirstPollMs * 10, this, &GamesListWindow::ShowLoadError);
+        QTimer::singleShot(kWindowWaitMs, this, &GamesListWindow::ShowLoadError);
         return;
     }
     prompts_.showError(over, QStringLiteral("Список игр не загружен.\n%1")
