@@ -17,6 +17,7 @@
 #include "app/CardWidget.h"
 #include "app/widgets/DialogFields.h"
 #include "app/widgets/PaintedIcons.h"
+#include "app/widgets/StyleIcon.h"
 #include "app/widgets/TextValidators.h"
 #include "app/widgets/WindowPlacement.h"
 #include "base/Cp1251.h"
@@ -47,7 +48,7 @@ QGroupBox* NewGroup(QWidget* parent, const QString& title, QVBoxLayout* column) 
 }
 
 QAction* AddFitNotice(QLineEdit* edit, const QString& warning) {
-    QAction* notice = edit->addAction(edit->style()->standardIcon(QStyle::SP_MessageBoxWarning),
+    QAction* notice = edit->addAction(StyleIcon(QStyle::SP_MessageBoxWarning, *edit->style()),
                                       QLineEdit::TrailingPosition);
     notice->setToolTip(warning);
     notice->setVisible(false);
@@ -109,8 +110,8 @@ void CardPropertiesWindow::BuildControls() {
 
     QGroupBox* number = NewGroup(Client(), QStringLiteral("Номер игры"), column);
     gameNumber_ = NewCodeEdit(number, "EditGameNumber", 16);
-    QAction* search = gameNumber_->addAction(
-        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction* search = gameNumber_->addAction(StyleIcon(QStyle::SP_FileDialogContentsView, *style()),
+                                             QLineEdit::TrailingPosition);
     search->setToolTip(QStringLiteral("Поиск ID"));
     connect(search, &QAction::triggered, this, &CardPropertiesWindow::SearchIdRequested);
     gameNumber_->installEventFilter(this);

@@ -12,6 +12,7 @@
 
 #include "app/widgets/DialogButtonRow.h"
 #include "app/widgets/DialogFields.h"
+#include "app/widgets/StyleIcon.h"
 #include "app/widgets/TextValidators.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryRecords.h"
@@ -52,7 +53,7 @@ GalleryCardDialog::GalleryCardDialog(QWidget* parent, int index, const GalleryCa
 
     auto* number = NewGroup(this, "GroupBox2", QStringLiteral("Номер игры"));
     gameNumber_ = NewCodeEdit(number, "EditGameNumber", 16);
-    searchId_ = gameNumber_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    searchId_ = gameNumber_->addAction(StyleIcon(QStyle::SP_FileDialogContentsView, *style()),
                                        QLineEdit::TrailingPosition);
     searchId_->setObjectName(QStringLiteral("ButtonSearchId"));
     searchId_->setEnabled(static_cast<bool>(pickGameId_));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/DialogButtonRow.h"
+#include "app/widgets/StyleIcon.h"
 #include "base/Cp1251.h"
 #include "base/FileIo.h"
 #include "gallery/DescriptionText.h"
@@ -49,12 +50,12 @@ GalleryDescriptionDialog::GalleryDescriptionDialog(QWidget* parent, const std::s
 
     // The file buttons stand apart on the left; Готово and Отмена sit where every other
     // dialog has them.
-    auto* open = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
+    auto* open = new QPushButton(StyleIcon(QStyle::SP_DialogOpenButton, *style()),
                                  QStringLiteral("Загрузить"), this);
     open->setObjectName(QStringLiteral("BitBtnOpen"));
     open->setAutoDefault(false);
     connect(open, &QPushButton::clicked, this, &GalleryDescriptionDialog::LoadFile);
-    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+    auto* save = new QPushButton(StyleIcon(QStyle::SP_DialogSaveButton, *style()),
                                  QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("BitBtnSave"));
     save->setAutoDefault(false);

@@ -20,6 +20,7 @@
 #include "app/widgets/DialogFields.h"
 #include "app/widgets/FittingScrollArea.h"
 #include "app/widgets/NamedWidget.h"
+#include "app/widgets/StyleIcon.h"
 #include "app/widgets/TextValidators.h"
 #include "base/RandomGenerator.h"
 #include "gallery/GalleryDefaults.h"
@@ -100,12 +101,12 @@ GalleryParamsDialog::GalleryParamsDialog(QWidget* parent, const GalleryParams& p
     seed_ = Named(new QSpinBox, "SpinEditSeedInit");
     seed_->setRange(0, kMaxSeed);
     seedRandom_ = Named(new QToolButton, "SpeedButtonSeedRandom");
-    seedRandom_->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    seedRandom_->setIcon(StyleIcon(QStyle::SP_BrowserReload, *style()));
     seedRandom_->setToolTip(QStringLiteral("Случайное значение"));
     connect(seedRandom_, &QToolButton::clicked, this,
             [this] { seed_->setValue(static_cast<int>(Random(kMaxSeed))); });
     seedClear_ = Named(new QToolButton, "SpeedButtonSeedClear");
-    seedClear_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    seedClear_->setIcon(StyleIcon(QStyle::SP_DialogResetButton, *style()));
     seedClear_->setToolTip(QStringLiteral("Не перемешивать (0)"));
     connect(seedClear_, &QToolButton::clicked, this, [this] { seed_->setValue(0); });
     seedLock_ = Named(new QCheckBox(QStringLiteral("Заблокировать")), "CBSeedInitLock");

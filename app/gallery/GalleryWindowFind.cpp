@@ -13,6 +13,7 @@
 #include "app/gallery/GalleryPlaceImage.h"
 #include "app/gallery/GalleryWindow.h"
 #include "app/widgets/ScrollBox.h"
+#include "app/widgets/StyleIcon.h"
 #include "catalogue/GameHint.h"
 
 namespace kw {
@@ -33,7 +34,7 @@ QToolButton* CloseButton(QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("FindClose"));
     button->setAutoRaise(true);
-    button->setIcon(button->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    button->setIcon(StyleIcon(QStyle::SP_TitleBarCloseButton, *button->style()));
     button->setToolTip(QStringLiteral("Закрыть поиск (Esc)"));
     return button;
 }

@@ -20,6 +20,7 @@
 #include "app/gameslist/GamesListModel.h"
 #include "app/gameslist/GamesListRowPainter.h"
 #include "app/gameslist/IdSearchWindow.h"
+#include "app/widgets/StyleIcon.h"
 #include "app/widgets/TextValidators.h"
 #include "base/Cp1251.h"
 #include "base/Error.h"
@@ -68,7 +69,7 @@ void GamesListWindow::BuildControls() {
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("EditFilter"));
     filter_->setValidator(new Cp1251Validator(filter_));
-    refresh_ = filter_->addAction(style()->standardIcon(QStyle::SP_BrowserReload),
+    refresh_ = filter_->addAction(StyleIcon(QStyle::SP_BrowserReload, *style()),
                                   QLineEdit::TrailingPosition);
     // The popup menu holds the same action, named there for what it does.
     refresh_->setText(QStringLiteral("Поиск ID на сайте"));

@@ -2,6 +2,8 @@
 
 #include <QStyle>
 
+#include "app/widgets/StyleIcon.h"
+
 namespace kw {
 namespace {
 
@@ -77,14 +79,13 @@ constexpr IconChoice kIcons[] = {
 QIcon ActionIcon(std::string_view actionName, const QStyle& style) {
     for (const IconChoice& choice : kIcons) {
         if (choice.action == actionName) {
-            return QIcon::fromTheme(QString::fromLatin1(choice.theme),
-                                    style.standardIcon(choice.fallback));
+            return StyleIcon(choice.fallback, style, QString::fromLatin1(choice.theme));
         }
     }
     // Every filter shares one icon: the menu names them.
     if (actionName.starts_with("ActionFilter")) {
-        return QIcon::fromTheme(QStringLiteral("image-x-generic"),
-                                style.standardIcon(QStyle::SP_FileDialogContentsView));
+        return StyleIcon(QStyle::SP_FileDialogContentsView, style,
+                         QStringLiteral("image-x-generic"));
     }
     return {};
 }

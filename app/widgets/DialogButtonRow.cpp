@@ -1,4 +1,5 @@
 #include "app/widgets/DialogButtonRow.h"
+#include "app/widgets/StyleIcon.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,12 +13,12 @@ QDialogButtonBox* NewDialogButtonRow(QDialog* dialog, DialogButtons buttons) {
     const QStyle* style = dialog->style();
     QPushButton* ok = row->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("BitBtnOk"));
-    ok->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
+    ok->setIcon(StyleIcon(QStyle::SP_DialogOkButton, *style));
     if (buttons == DialogButtons::OkCancel) {
         QPushButton* cancel =
             row->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("BitBtnCancel"));
-        cancel->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
+        cancel->setIcon(StyleIcon(QStyle::SP_DialogCancelButton, *style));
     }
     ok->setDefault(true);
     QObject::connect(row, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
