@@ -24,12 +24,16 @@ std::string SizeText(uint64_t bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t maxBytes) {
-    const InputFile file(path);
+void CheckFileSize(const InputFile& file, uint64_t maxBytes) {
     if (file.Size() > maxBytes) {
-        throw Error("Файл \"" + path.string() + "\" слишком велик: больше предела в " +
+        throw Error("Файл \"" + file.Path().string() + "\" слишком велик: больше предела в " +
                     SizeText(maxBytes));
     }
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t maxBytes) {
+    const InputFile file(path);
+    CheckFileSize(file, maxBytes);
     std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()));
     file.ReadAt(0, bytes);
     return bytes;

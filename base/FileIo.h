@@ -10,6 +10,10 @@
 
 namespace kw {
 
+class InputFile;
+
+// Throws kw::Error naming the file when it is larger than maxBytes.
+void CheckFileSize(const InputFile& file, uint64_t maxBytes);
 // Reads a whole file; throws kw::Error when it cannot be read or is larger than maxBytes.
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path, uint64_t maxBytes);
 

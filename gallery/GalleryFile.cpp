@@ -12,9 +12,11 @@
 #include "base/ByteReader.h"
 #include "base/Error.h"
 #include "base/FileIo.h"
+#include "base/InputFile.h"
 #include "codecs/BitmapRecord.h"
 #include "codecs/BmpCodec.h"
 #include "gallery/Deflater.h"
+#include "gallery/Inflater.h"
 
 namespace kw {
 namespace {
@@ -23,59 +25,9 @@ constexpr char kTag[] = "PXK01";
 constexpr size_t kTagSize = 5;
 constexpr size_t kFixedBodyBytes =
     GalleryParams::kSize + GalleryDescription::kSize + Gallery::kPlaces * GalleryCardData::kSize;
+// Pieces of the file handed to zlib: a few pictures' worth.
+constexpr uint64_t kReadPieceBytes = uint64_t{256} << 10;
 constexpr const char* kTruncated = "Файл галереи обрезан: данные кончаются внутри записи";
-
-class Inflater {
-public:
-    Inflater() {
-        if (inflateInit(&stream_) != Z_OK) {
-            throw Error("Не удалось начать распаковку галереи");
-        }
-    }
-    ~Inflater() { inflateEnd(&stream_); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-
-    // Inflates the one zlib stream that must fill `input` exactly.
-    std::vector<uint8_t> Run(std::span<const uint8_t> input) {
-        // The fixed records compress to almost nothing and pictures about fourfold: most
-        // bodies fit at once, without growing (and filling) the buffer again.
-        std::vector<uint8_t> out(
-            std::min(kMaxGalleryBodyBytes + 1, kFixedBodyBytes + input.size() * 4));
-        stream_.next_in = const_cast<Bytef*>(input.data());  // zlib only reads the input
-        stream_.avail_in = static_cast<uInt>(input.size());
-        for (;;) {
-            if (stream_.total_out == out.size()) {
-                if (out.size() > kMaxGalleryBodyBytes) {
-                    throw Error("Файл галереи слишком велик: распакованные данные больше " +
-                                std::to_string(kMaxGalleryBodyBytes >> 20) + " МБ");
-                }
-                out.resize(std::min(kMaxGalleryBodyBytes + 1, out.size() * 2));
-            }
-            stream_.next_out = out.data() + stream_.total_out;
-            stream_.avail_out = static_cast<uInt>(out.size() - stream_.total_out);
-            const int rc = inflate(&stream_, Z_NO_FLUSH);
-            if (rc == Z_STREAM_END) {
-                break;
-            }
-            if (rc == Z_BUF_ERROR && stream_.avail_in == 0) {
-                throw Error("Файл галереи обрезан: сжатые данные кончаются раньше времени");
-            }
-            if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                throw Error(std::string("Файл галереи повреждён: ") +
-                            (stream_.msg != nullptr ? stream_.msg : "ошибка распаковки"));
-            }
-        }
-        if (stream_.avail_in != 0) {
-            throw Error("Файл галереи повреждён: после сжатых данных есть лишние байты");
-        }
-        out.resize(stream_.total_out);
-        return out;
-    }
-
-private:
-    z_stream stream_{};
-};
 
 // Width and height from a BMP header, read before decoding so that a picture of the wrong
 // size is refused without ever allocating its pixels.
@@ -96,13 +48,17 @@ std::optional<std::pair<int64_t, int64_t>> BmpDimensions(std::span<const uint8_t
     return std::pair(width, static_cast<int64_t>(header.I32()));
 }
 
-Bitmap24 ReadPicture(ByteReader& body, int index) {
+std::span<const uint8_t> Take(Inflater& body, size_t count) {
+    return body.Take(count, kTruncated);
+}
+
+Bitmap24 ReadPicture(Inflater& body, int index) {
     const std::string place = "Карточка " + PlaceNumber(index) + ": ";
-    const int32_t length = body.I32();
+    const int32_t length = ByteReader(Take(body, 4), kTruncated).I32();
     if (length < 0 || length > kMaxPictureRecordBytes) {
         throw Error(place + "недопустимая длина рисунка (" + std::to_string(length) + " байт)");
     }
-    const std::span<const uint8_t> bmp = body.Take(static_cast<size_t>(length));
+    const std::span<const uint8_t> bmp = Take(body, static_cast<size_t>(length));
     const auto size = BmpDimensions(bmp);
     if (!size) {
         throw Error(place + "рисунок не в формате BMP");
@@ -119,11 +75,10 @@ Bitmap24 ReadPicture(ByteReader& body, int index) {
     }
 }
 
-Gallery ParseBody(std::span<const uint8_t> bytes) {
+Gallery ParseBody(Inflater& body) {
     Gallery gallery;
-    ByteReader body(bytes, kTruncated);
     const auto copyInto = [&body](auto& area) {
-        const auto part = body.Take(area.size());
+        const auto part = Take(body, area.size());
         std::copy(part.begin(), part.end(), area.begin());
     };
     copyInto(gallery.Params().Bytes());
@@ -137,7 +92,30 @@ Gallery ParseBody(std::span<const uint8_t> bytes) {
         }
         card.Data() = data;
     }
-    if (!body.AtEnd()) {
+    return gallery;
+}
+
+void CheckTag(std::span<const uint8_t> fileStart) {
+    if (fileStart.size() < kTagSize) {
+        throw Error("Файл галереи обрезан: нет даже заголовка");
+    }
+    if (std::memcmp(fileStart.data(), kTag, kTagSize) != 0) {
+        throw Error("Неверный заголовок файла");
+    }
+}
+
+// Fails as reading the whole body first and then its records would: a damaged or cut stream
+// explains any record it spoils, so that is what is reported.
+Gallery InflateGallery(const Inflater::Source& source) {
+    Inflater body(source, kMaxGalleryBodyBytes);
+    Gallery gallery;
+    try {
+        gallery = ParseBody(body);
+    } catch (const Error&) {
+        body.SkipToEnd();
+        throw;
+    }
+    if (body.SkipToEnd()) {
         throw Error("Файл галереи повреждён: после последней карточки есть лишние данные");
     }
     return gallery;
@@ -195,18 +173,29 @@ std::vector<uint8_t> EncodeGallery(const Gallery& gallery) {
 }
 
 Gallery DecodeGallery(std::span<const uint8_t> fileBytes) {
-    if (fileBytes.size() < kTagSize) {
-        throw Error("Файл галереи обрезан: нет даже заголовка");
-    }
-    if (std::memcmp(fileBytes.data(), kTag, kTagSize) != 0) {
-        throw Error("Неверный заголовок файла");
-    }
-    Inflater inflater;
-    return ParseBody(inflater.Run(fileBytes.subspan(kTagSize)));
+    CheckTag(fileBytes);
+    std::span<const uint8_t> packed = fileBytes.subspan(kTagSize);
+    return InflateGallery([&packed] { return std::exchange(packed, {}); });
 }
 
+// The compressed stream is read from the file a piece at a time as the records need it.
 Gallery ReadGalleryFile(const std::filesystem::path& fileName) {
-    return DecodeGallery(ReadFileBytes(fileName, kMaxGalleryFileBytes));
+    const InputFile file(fileName);
+    CheckFileSize(file, kMaxGalleryFileBytes);
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min(file.Size(), kReadPieceBytes)));
+    uint64_t offset = 0;
+    const auto next = [&]() -> std::span<const uint8_t> {
+        const auto size =
+            static_cast<size_t>(std::min<uint64_t>(piece.size(), file.Size() - offset));
+        const std::span<uint8_t> read(piece.data(), size);
+        file.ReadAt(offset, read);
+        offset += size;
+        return read;
+    };
+    std::span<const uint8_t> first = next();
+    CheckTag(first);
+    first = first.subspan(kTagSize);
+    return InflateGallery([&] { return first.empty() ? next() : std::exchange(first, {}); });
 }
 
 bool HasGalleryTag(const std::filesystem::path& fileName) {

@@ -226,6 +226,53 @@ TEST_F(GalleryLoad, EveryTruncationIsRejected) {
     }
 }
 
+// Pictures of noise hardly compress: the file is many times the pieces it is read in, and
+// records run across their edges.
+TEST(GalleryFile, LargeFileReadsBackAndItsDamageIsFoundWherever) {
+    test::TempDir dir;
+    Gallery gallery;
+    uint32_t state = 12345;
+    for (int i = 0; i < Gallery::kPlaces; ++i) {
+        Bitmap24 noise(126, 168);
+        for (int y = 0; y < noise.Height(); ++y) {
+            for (int x = 0; x < 3 * noise.Width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.Row(y)[x] = static_cast<uint8_t>(state >> 24);
+            }
+        }
+        gallery.Place(i).Place(std::move(noise));
+        gallery.Place(i).Data().SetGameNumber(std::to_string(i));
+    }
+    WriteGalleryFile(dir / "noise.pxk", gallery);
+    const std::vector<uint8_t> file = ReadFileBytes(dir / "noise.pxk", kMaxGalleryFileBytes);
+    ASSERT_GT(file.size(), size_t{6} << 20);
+    ExpectSameContent(gallery, ReadGalleryFile(dir / "noise.pxk"));
+    const auto errorOf = [&](const std::vector<uint8_t>& bytes) -> std::string {
+        WriteFileAtomically(dir / "bad.pxk", bytes);
+        try {
+            ReadGalleryFile(dir / "bad.pxk");
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "read";
+    };
+
+    // The first and the last piece's edges, and a stream cut just before its check sum.
+    for (const size_t cut : {size_t{256} << 10, (size_t{256} << 10) + 1, size_t{3} << 20,
+                             file.size() - 4, file.size() - 1}) {
+        const std::string error = errorOf({file.begin(), file.begin() + static_cast<long>(cut)});
+        EXPECT_NE(error.find("обрезан"), std::string::npos) << cut << ": " << error;
+    }
+    // Every record reads well here; only the check sum at the stream's end tells.
+    std::vector<uint8_t> damaged = file;
+    damaged.back() ^= 0x01;
+    const std::string error = errorOf(damaged);
+    EXPECT_NE(error.find("повреждён"), std::string::npos) << error;
+    damaged = file;
+    damaged[file.size() / 2] ^= 0x01;
+    EXPECT_NE(errorOf(damaged), "read");
+}
+
 // A file size limit makes every write past it fail, as a full disk does, even for root.
 class FileSizeLimit {
 public:
