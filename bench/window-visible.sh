@@ -4,12 +4,17 @@
 #
 #   bench/window-visible.sh [path/to/kardwerk] GALLERY.pxk [SCREENSHOT.png]
 #
-# Needs Xvfb, xdotool, xwininfo and ImageMagick's import (Debian: xvfb, xdotool, x11-utils,
-# imagemagick). RUNS (default 5) starts are made; the times of each and their median are printed.
+# The moment comes from build/bench/kardwerk_map_watch, which listens for the window's map
+# notice rather than asking the server again and again: a loop of xdotool calls took one of the
+# two processors from the program it timed. Needs Xvfb, xdotool and ImageMagick's import
+# (Debian: xvfb, xdotool, imagemagick). RUNS (default 5) starts are made; the times of each and
+# their median are printed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$here/../build/app/kardwerk
+watch=${MAP_WATCH:-$here/../build/bench/kardwerk_map_watch}
+[ -x "$watch" ] || { echo "build kardwerk_map_watch first (a build with benchmarks)" >&2; exit 1; }
 if [ $# -ge 2 ] && [ -x "$1" ]; then
     program=$1
     shift
@@ -35,20 +40,27 @@ DISPLAY=$display xdpyinfo > /dev/null 2>&1 || { echo "the X server did not start
 title='^Галерея '
 times=()
 for ((run = 0; run < runs; run++)); do
+    coproc WATCH { timeout 20 "$watch" "Галерея "; }
+    # Bash drops the coprocess's descriptors once it ends; a copy of its own keeps the answer.
+    exec {answer}<&"${WATCH[0]}"
+    read -r ready <&"$answer"
+    [ "$ready" = ready ] || { echo "the watcher did not start" >&2; exit 1; }
     start=$(date +%s%N)
     QT_QPA_PLATFORM=xcb "$program" "$gallery" > "$home/log" 2>&1 &
     pid=$!
-    window=""
-    while [ -z "$window" ]; do
-        window=$(xdotool search --onlyvisible --name "$title" 2> /dev/null | head -n 1 || true)
-        if [ -n "$window" ] && ! xwininfo -id "$window" 2> /dev/null | grep -q IsViewable; then
-            window=""
-        fi
-        [ $(($(date +%s%N) - start)) -gt 20000000000 ] && { echo "no window in 20 s" >&2; cat "$home/log" >&2; exit 1; }
-    done
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000000)))
-    [ "$run" -eq $((runs - 1)) ] && sleep 0.5 && import -window "$window" "$shot"
+    if ! read -r mapped <&"$answer"; then
+        echo "no window in 20 s" >&2
+        cat "$home/log" >&2
+        exit 1
+    fi
+    wait "$WATCH_PID" 2> /dev/null || true
+    exec {answer}<&-
+    times+=($(((mapped - start) / 1000000)))
+    if [ "$run" -eq $((runs - 1)) ]; then
+        sleep 0.5
+        window=$(xdotool search --onlyvisible --name "$title" | head -n 1)
+        import -window "$window" "$shot"
+    fi
     kill "$pid"
     wait "$pid" 2> /dev/null || true
 done
