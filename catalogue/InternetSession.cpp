@@ -1,13 +1,12 @@
 #include "catalogue/InternetSession.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "base/Error.h"
+#include "catalogue/CurlLibrary.h"
 
 namespace kw {
 namespace {
@@ -21,15 +20,15 @@ char ToLowerAscii(char c) {
 CURLcode GlobalInit() {
     static std::once_flag once;
     static CURLcode code = CURLE_OK;
-    std::call_once(once, [] { code = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { code = Curl().GlobalInit(CURL_GLOBAL_DEFAULT); });
     return code;
 }
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { Curl().UrlCleanup(url); }
 };
 struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { Curl().Free(text); }
 };
 
 struct AddressParts {
@@ -39,15 +38,16 @@ struct AddressParts {
 
 // The scheme and host of an absolute address of any scheme; nullopt when it is not one.
 std::optional<AddressParts> PartsOf(const std::string& url) {
-    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(),
-                                CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    const CurlLibrary& curl = Curl();
+    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl.Url());
+    if (!parsed || curl.UrlSet(parsed.get(), CURLUPART_URL, url.c_str(),
+                               CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
         return std::nullopt;
     }
     char* rawScheme = nullptr;
     char* rawHost = nullptr;
-    const bool hasScheme = curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) == CURLUE_OK;
-    curl_url_get(parsed.get(), CURLUPART_HOST, &rawHost, 0);
+    const bool hasScheme = curl.UrlGet(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0) == CURLUE_OK;
+    curl.UrlGet(parsed.get(), CURLUPART_HOST, &rawHost, 0);
     const std::unique_ptr<char, CurlTextDeleter> scheme(rawScheme);
     const std::unique_ptr<char, CurlTextDeleter> host(rawHost);
     if (!hasScheme || !scheme) {
@@ -68,7 +68,8 @@ bool IsWebScheme(const std::string& scheme) {
 InternetSession::InternetSession(InternetOptions options) : options_(std::move(options)) {
     const CURLcode code = GlobalInit();
     if (code != CURLE_OK) {
-        throw Error(std::string("Невозможно подготовить HTTP-клиент: ") + curl_easy_strerror(code));
+        throw Error(std::string("Невозможно подготовить HTTP-клиент: ") +
+                    Curl().EasyStrerror(code));
     }
 }
 

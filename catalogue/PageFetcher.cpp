@@ -1,9 +1,9 @@
 #include "catalogue/PageFetcher.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
+
+#include "catalogue/CurlLibrary.h"
 
 namespace kw {
 namespace {
@@ -12,7 +12,7 @@ constexpr int32_t kMinBufferSize = 512;
 constexpr int32_t kMaxBufferSize = 102400;
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().EasyCleanup(easy); }
 };
 
 }  // namespace
@@ -78,21 +78,22 @@ void PageFetcher::Execute() {
 }
 
 bool PageFetcher::Fetch() {
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const CurlLibrary& curl = Curl();
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl.EasyInit());
     if (!easy) {
         return false;
     }
     const InternetOptions& options = internet_.Options();
     CURL* h = easy.get();
     // A hand-edited address must never read local files or talk other protocols.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.EasySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects are followed here, one by one, so that none leaves the site's host.
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.TransferTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, options.Agent.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(bufferSize_));
+    curl.EasySetopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.EasySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+    curl.EasySetopt(h, CURLOPT_TIMEOUT_MS, options.TransferTimeoutMs);
+    curl.EasySetopt(h, CURLOPT_USERAGENT, options.Agent.c_str());
+    curl.EasySetopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.EasySetopt(h, CURLOPT_BUFFERSIZE, static_cast<long>(bufferSize_));
     const curl_write_callback onWrite = [](char* data, size_t size, size_t count, void* self) {
         return static_cast<PageFetcher*>(self)->OnData(data, size * count);
     };
@@ -101,11 +102,11 @@ bool PageFetcher::Fetch() {
                                                  curl_off_t) {
         return static_cast<PageFetcher*>(self)->Terminated() ? 1 : 0;
     };
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.EasySetopt(h, CURLOPT_WRITEFUNCTION, onWrite);
+    curl.EasySetopt(h, CURLOPT_WRITEDATA, this);
+    curl.EasySetopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.EasySetopt(h, CURLOPT_XFERINFODATA, this);
+    curl.EasySetopt(h, CURLOPT_NOPROGRESS, 0L);
 
     std::string url = Url;
     for (long redirects = 0;; ++redirects) {
@@ -133,9 +134,10 @@ bool PageFetcher::FetchOne(void* easy, const std::string& url) {
     opened_ = stopped_ = outOfMemory_ = false;
     httpStatus_ = 0;
     easy_ = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    const CURLcode code = curl_easy_perform(easy);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
+    const CurlLibrary& curl = Curl();
+    curl.EasySetopt(easy, CURLOPT_URL, url.c_str());
+    const CURLcode code = curl.EasyPerform(easy);
+    curl.EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &httpStatus_);
     // An answer with no body completes without a single read; so does one whose first read
     // fails. Only the first counts as opened.
     opened_ = opened_ || code == CURLE_OK;
@@ -145,7 +147,7 @@ bool PageFetcher::FetchOne(void* easy, const std::string& url) {
 std::string PageFetcher::RedirectToFollow(void* easy) const {
     char* location = nullptr;
     if (stopped_ || httpStatus_ < 300 || httpStatus_ > 399 ||
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        Curl().EasyGetinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
         location == nullptr) {
         return {};
     }
@@ -156,7 +158,7 @@ std::string PageFetcher::RedirectToFollow(void* easy) const {
 
 bool PageFetcher::AnswerIsRedirect() const {
     long status = 0;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    Curl().EasyGetinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     return status >= 300 && status <= 399;
 }
 
