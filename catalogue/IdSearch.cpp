@@ -66,18 +66,20 @@ void IdSearch::Show() {
     misses_ = 0;
     nextCandidate_ = 0;
     AdvanceId();
+    bool otherScheme = false;
     try {
         if (IsWebAddress(PageAddress(1))) {
             internet_ = std::make_unique<InternetSession>(options_.Internet);
         }
+        otherScheme = HasOtherScheme(PageAddress(1));
     } catch (const Error&) {
-        internet_.reset();
+        internet_.reset();  // no libcurl, or it would not start
     }
     if (internet_) {
         StartTimer();
         label_ = "...";
     } else {
-        status_ = HasOtherScheme(PageAddress(1)) ? kStatusNotWebAddress : kStatusNoConnection;
+        status_ = otherScheme ? kStatusNotWebAddress : kStatusNoConnection;
         Stop();
     }
 }
