@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "app/gallery/GalleryWindow.h"
 #include "app/MainWindow.h"
+#include "app/widgets/StyleIcon.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kw {
@@ -38,6 +40,24 @@ TEST_F(MenuIconsTest, EveryCommandInTheMenusOfBothWindowsShowsAnIcon) {
     const auto form = std::make_unique<MainWindow>();
     EXPECT_EQ(WithoutIcon(*form).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_EQ(WithoutIcon(form->GalleryForm()).join(QStringLiteral("; ")).toStdString(), "");
+}
+
+// An icon made when first drawn draws as the style's own, at every size and in every mode.
+TEST_F(MenuIconsTest, ADeferredIconDrawsAsTheStylesOwn) {
+    const QStyle& style = *QApplication::style();
+    for (const QStyle::StandardPixmap standard :
+         {QStyle::SP_DialogOkButton, QStyle::SP_DirOpenIcon, QStyle::SP_ArrowBack}) {
+        const QIcon deferred = StyleIcon(standard, style, QStringLiteral("no-such-theme-icon"));
+        const QIcon own = style.standardIcon(standard);
+        EXPECT_FALSE(deferred.isNull());
+        EXPECT_EQ(deferred.availableSizes(), own.availableSizes());
+        for (const int size : {16, 22, 32}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                EXPECT_EQ(deferred.pixmap(size, mode).toImage(), own.pixmap(size, mode).toImage())
+                    << standard << " at " << size;
+            }
+        }
+    }
 }
 
 }  // namespace
