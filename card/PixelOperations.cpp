@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/ProcessorFeatures.h"
+
 namespace kw {
 namespace {
 
@@ -98,11 +100,6 @@ void GreyRowPlain(uint8_t* pixels, int count) {
         const uint8_t g = kGreyOfSum[15 * pixels[0] + 55 * pixels[1] + 30 * pixels[2]];
         pixels[0] = pixels[1] = pixels[2] = g;
     }
-}
-
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
 }
 
 // The weighted sums plus 50 of eight pixels, four in each register at 3-byte steps.

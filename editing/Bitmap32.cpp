@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include "base/ProcessorFeatures.h"
 #include "base/TaskControl.h"
 
 namespace kw {
@@ -52,11 +53,6 @@ __attribute__((target("ssse3"))) void RowTo24Ssse3(const uint8_t* src, uint8_t* 
 }
 
 using RowConverter = void (*)(const uint8_t*, uint8_t*, int);
-
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
 
 // Converts every row, turning the row order around; the picture is small enough for one
 // thread when it would not pay to start more.

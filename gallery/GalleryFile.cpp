@@ -1,7 +1,5 @@
 #include "gallery/GalleryFile.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
