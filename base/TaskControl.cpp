@@ -38,7 +38,11 @@ int ThreadCount(const TaskControl* control) {
     if (control != nullptr && control->Threads > 0) {
         return control->Threads;
     }
-    return std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the library reads it from /sys each time, and a picture streamed in bands
+    // asks twice a band.
+    static const int processors =
+        static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return processors;
 }
 
 void ParallelRows(int rows, const TaskControl* control,

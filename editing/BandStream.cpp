@@ -100,7 +100,7 @@ void StreamRows(PictureReader& in, PictureWriter& out,
 void StreamConvolution(const IntKernelView& kernel, PictureReader& in, PictureWriter& out,
                        const TaskControl* control) {
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
-    const BandConvolution convolution(kernel, in.Width(), in.Height());
+    BandConvolution convolution(kernel, in.Width(), in.Height());
     PixelBuffer target;
     target.ResizeForOverwrite(stride * static_cast<size_t>(std::min(kBandRows, in.Height())));
     RunBands(

@@ -181,6 +181,8 @@ public:
         scratch_.packed = packed_.data();
     }
     const Scratch& Get() const { return scratch_; }
+    // Forgets the rows loaded, for a fresh band at other memory.
+    void Forget() { std::fill(ringRow_.begin(), ringRow_.end(), -1); }
 
 private:
     std::vector<int16_t> rows_;
@@ -248,8 +250,26 @@ void ConvolvePixels(const IntKernelView& kernel, ConstPixelSpan source, PixelSpa
     }
 }
 
+// One scratch per part of a band, kept from band to band: fresh memory for every band costs
+// its page faults again (a few hundred kilobytes for a wide picture).
+class BandConvolution::Scratches {
+public:
+    ScratchStorage& Part(int index) { return *parts_[static_cast<size_t>(index)]; }
+    void Prepare(const Plan& plan, int count) {
+        while (parts_.size() < static_cast<size_t>(count)) {
+            parts_.push_back(std::make_unique<ScratchStorage>(plan));
+        }
+        for (const auto& part : parts_) {
+            part->Forget();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<ScratchStorage>> parts_;
+};
+
 BandConvolution::BandConvolution(const IntKernelView& kernel, int width, int height)
-    : height_(height), level_(BestSimdLevel()) {
+    : scratches_(std::make_unique<Scratches>()), height_(height), level_(BestSimdLevel()) {
     CheckDivisor(kernel);
     storage_ = std::make_unique<PlanStorage>(kernel, width, height, 3, 3);
 }
@@ -265,7 +285,7 @@ int BandConvolution::EndSourceRow(int end) const {
 }
 
 void BandConvolution::Run(const uint8_t* source, int sourceFirst, uint8_t* target, int first,
-                          int end, size_t stride, const TaskControl* control) const {
+                          int end, size_t stride, const TaskControl* control) {
     // Memory row m is picture row height - 1 - m, so both bands are walked with a negative
     // stride from the memory row their first picture row is.
     Plan plan = storage_->Get();
@@ -276,11 +296,13 @@ void BandConvolution::Run(const uint8_t* source, int sourceFirst, uint8_t* targe
     const auto band = BandFunction(level_);
     // One part per thread, each with its own scratch: a part loads its rows once.
     const int threads = std::min(ThreadCount(control), end - first);
+    scratches_->Prepare(plan, threads);
     ParallelRows(threads, control, [&](int partBegin, int partEnd) {
-        const ScratchStorage scratch(plan);
         const int rows = end - first;
-        band(plan, source, step, target, step, memoryBegin + rows * partBegin / threads,
-             memoryBegin + rows * partEnd / threads, scratch.Get());
+        for (int part = partBegin; part < partEnd; ++part) {
+            band(plan, source, step, target, step, memoryBegin + rows * part / threads,
+                 memoryBegin + rows * (part + 1) / threads, scratches_->Part(part).Get());
+        }
     });
 }
 

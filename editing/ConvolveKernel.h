@@ -76,10 +76,13 @@ public:
     // Target rows first .. end - 1 (the band at target) from the source rows from sourceFirst
     // on (at source); both bands' rows are `stride` bytes apart. Split across the threads.
     void Run(const uint8_t* source, int sourceFirst, uint8_t* target, int first, int end,
-             size_t stride, const TaskControl* control) const;
+             size_t stride, const TaskControl* control);
 
 private:
+    class Scratches;
+
     std::unique_ptr<convolve::PlanStorage> storage_;
+    std::unique_ptr<Scratches> scratches_;
     int height_;
     SimdLevel level_;
 };
