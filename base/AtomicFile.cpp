@@ -37,12 +37,6 @@ bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     return true;
 }
 
-// Writes smaller than this are left to the flush: starting the disk on each would cost more.
-constexpr uint64_t kWritebackFrom = uint64_t{256} << 10;
-// What may be on its way to the disk at once before a save waits for its oldest part: bounds
-// the dirty pages a large save leaves while keeping the disk busy.
-constexpr uint64_t kWritebackAhead = uint64_t{32} << 20;
-
 }  // namespace
 
 AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing)
@@ -58,6 +52,7 @@ AtomicFile::AtomicFile(const std::filesystem::path& path, ExistingFile existing)
     // for one.
     TempFile::RemoveStale(FolderOf(target_.Path));
     temp_.emplace(FolderOf(target_.Path));
+    writeback_.emplace(temp_->Fd());
 }
 
 void AtomicFile::Reserve(uint64_t size) {
@@ -69,27 +64,6 @@ void AtomicFile::Reserve(uint64_t size) {
         reserved_ = size;
     } else if (errno == ENOSPC) {
         throw FileError("Ошибка записи в файл", path_, ENOSPC);
-    }
-}
-
-void AtomicFile::StartWriteback(uint64_t offset, uint64_t size) {
-    if (!temp_ || size < kWritebackFrom) {
-        return;
-    }
-    const int fd = temp_->Fd();
-    if (::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
-                          SYNC_FILE_RANGE_WRITE) != 0) {
-        return;  // the flush at the end does it all
-    }
-    writeback_.emplace_back(offset, size);
-    inWriteback_ += size;
-    while (inWriteback_ > kWritebackAhead) {
-        const auto [first, length] = writeback_.front();
-        ::sync_file_range(
-            fd, static_cast<off_t>(first), static_cast<off_t>(length),
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        writeback_.pop_front();
-        inWriteback_ -= length;
     }
 }
 
@@ -115,12 +89,18 @@ void AtomicFile::WriteAt(uint64_t offset, std::span<iovec> parts) {
         DropDone(parts, static_cast<size_t>(n));
     }
     end_ = std::max(end_, offset);
-    StartWriteback(start, offset - start);
+    if (writeback_) {
+        writeback_->Written(start, offset - start);
+    }
 }
 
 void AtomicFile::Flush() {
     if (flushed_ || !temp_) {
         return;
+    }
+    // An error the writeback's own flush met is not reported to the fsync below again.
+    if (const int err = writeback_->Finish(); err != 0) {
+        throw FileError("Ошибка записи в файл", path_, err);
     }
     struct stat old {};
     const bool replacing = ::stat(target_.Path.c_str(), &old) == 0;

@@ -3,13 +3,12 @@
 #include <sys/uio.h>
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <span>
-#include <utility>
 
 #include "base/ChannelOutput.h"
+#include "base/DiskWriteback.h"
 #include "base/FileStamp.h"
 #include "base/SaveTarget.h"
 #include "base/TempFile.h"
@@ -51,7 +50,6 @@ public:
 private:
     int Fd() const { return temp_ ? temp_->Fd() : channel_->ScratchFd(); }
     void Publish();
-    void StartWriteback(uint64_t offset, uint64_t size);
 
     std::filesystem::path path_;
     SaveTarget target_;
@@ -61,9 +59,8 @@ private:
     bool flushed_ = false;
     uint64_t reserved_ = 0;
     uint64_t end_ = 0;  // past the last byte written
-    // Ranges whose writeback was started and not yet waited for, oldest first.
-    std::deque<std::pair<uint64_t, uint64_t>> writeback_;
-    uint64_t inWriteback_ = 0;
+    // After the temporary file, so that it is done with the file before the file is closed.
+    std::optional<DiskWriteback> writeback_;
 };
 
 }  // namespace kw

@@ -43,19 +43,21 @@ TEST(FileIo, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
 
 // Writes large enough to go to the disk as they come, in the order a bottom-up BMP takes, into
 // space set aside for more or for exactly what comes: the file holds what was written and ends
-// with its last byte, however much was set aside.
+// with its last byte, however much was set aside. Enough parts that the oldest writes are
+// waited for and the file is flushed meanwhile.
 TEST(FileIo, AReservedFileEndsWithWhatWasWritten) {
     test::TempDir dir;
     constexpr size_t kPart = size_t{1} << 20;
-    for (const size_t reserved : {size_t{0}, 5 * kPart + 7, 9 * kPart}) {
+    constexpr size_t kParts = 36;
+    for (const size_t reserved : {size_t{0}, kParts * kPart + 7, (kParts + 4) * kPart}) {
         const auto path = dir / "picture.bmp";
-        std::vector<uint8_t> expected(5 * kPart + 7);
+        std::vector<uint8_t> expected(kParts * kPart + 7);
         for (size_t i = 0; i < expected.size(); ++i) {
             expected[i] = static_cast<uint8_t>(i * 131 + reserved);
         }
         AtomicFile file(path);
         file.Reserve(reserved);
-        for (size_t part = 5; part-- > 0;) {
+        for (size_t part = kParts; part-- > 0;) {
             file.WriteAt(7 + part * kPart, std::span(expected).subspan(7 + part * kPart, kPart));
         }
         file.WriteAt(0, std::span(expected).first(7));
