@@ -26,17 +26,28 @@ struct RowRange {
 using BandWork =
     std::function<const uint8_t*(uint8_t* window, int windowFirst, int first, int end)>;
 
-// Moves the picture through bands of kBandRows target rows, each worked on from a window of
+// Bands of about this many bytes stay in the processor's caches from the read that brings
+// them through the work to the write that takes them; 128 rows of a wide picture did not.
+constexpr size_t kBandBytes = size_t{512} << 10;
+
+// Rows of a band for rows of `stride` bytes, at least `atLeast` (for a kernel's reach, so
+// that the rows each window shares with the last stay a small part of it).
+int BandRows(size_t stride, int atLeast) {
+    const auto byBytes = static_cast<int>(std::min<size_t>(kBandBytes / stride, kBandRows));
+    return std::max({byBytes, atLeast, 16});
+}
+
+// Moves the picture through bands of bandRows target rows, each worked on from a window of
 // the source rows it needs, and commits the writer. While one band is worked on and written,
 // the next band's window is filled on another thread: the rows both windows share are copied
 // over, the new ones read. Reading never runs beside another read, so the reader needs no lock.
-void RunBands(PictureReader& in, PictureWriter& out, const std::function<RowRange(int, int)>& need,
-              const BandWork& work) {
+void RunBands(PictureReader& in, PictureWriter& out, int bandRows,
+              const std::function<RowRange(int, int)>& need, const BandWork& work) {
     const int height = in.Height();
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
     int windowRows = 0;
-    for (int first = 0; first < height; first += kBandRows) {
-        const RowRange r = need(first, std::min(height, first + kBandRows));
+    for (int first = 0; first < height; first += bandRows) {
+        const RowRange r = need(first, std::min(height, first + bandRows));
         windowRows = std::max(windowRows, r.end - r.first);
     }
     std::array<PixelBuffer, 2> windows;
@@ -55,13 +66,13 @@ void RunBands(PictureReader& in, PictureWriter& out, const std::function<RowRang
         }
         in.ReadRows(next.end - next.first - shared, rowAt(into, shared), stride);
     };
-    RowRange held = need(0, std::min(height, kBandRows));
+    RowRange held = need(0, std::min(height, bandRows));
     fill(windows[0], held, windows[1], {0, 0});
-    for (int first = 0, current = 0; first < height; first += kBandRows, current ^= 1) {
-        const int end = std::min(height, first + kBandRows);
+    for (int first = 0, current = 0; first < height; first += bandRows, current ^= 1) {
+        const int end = std::min(height, first + bandRows);
         RowRange next{0, 0};
         if (end < height) {
-            next = need(end, std::min(height, end + kBandRows));
+            next = need(end, std::min(height, end + bandRows));
         }
         WorkerPool::Joined ahead(end < height
                                      ? WorkerPool::Shared().Start([&, next, held, current] {
@@ -83,7 +94,7 @@ void StreamRows(PictureReader& in, PictureWriter& out,
                 const TaskControl* control) {
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
     RunBands(
-        in, out,
+        in, out, BandRows(stride, 0),
         [](int first, int end) {
             return RowRange{first, end};
         },
@@ -101,10 +112,11 @@ void StreamConvolution(const IntKernelView& kernel, PictureReader& in, PictureWr
                        const TaskControl* control) {
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
     BandConvolution convolution(kernel, in.Width(), in.Height());
+    const int bandRows = BandRows(stride, 2 * (kernel.height - 1));
     PixelBuffer target;
-    target.ResizeForOverwrite(stride * static_cast<size_t>(std::min(kBandRows, in.Height())));
+    target.ResizeForOverwrite(stride * static_cast<size_t>(std::min(bandRows, in.Height())));
     RunBands(
-        in, out,
+        in, out, bandRows,
         [&](int first, int end) {
             return RowRange{convolution.FirstSourceRow(first), convolution.EndSourceRow(end)};
         },

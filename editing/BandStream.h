@@ -11,8 +11,9 @@ class PictureReader;
 class PictureWriter;
 struct TaskControl;
 
-// Rows that move from file to file at once: enough to keep the threads busy, few enough that
-// memory does not grow with the picture's height.
+// The most rows that move from file to file at once: enough to keep the threads busy, few
+// enough that memory does not grow with the picture's height. The streamed commands of this
+// file take fewer rows of a wide picture.
 inline constexpr int kBandRows = 128;
 
 // Moves the picture from the reader to the writer a band of rows at a time, running step on

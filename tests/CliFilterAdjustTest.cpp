@@ -84,6 +84,31 @@ TEST_F(CliFilterAdjust, ToneStepsFollowTheCommandLineOrder) {
     EXPECT_TRUE(ReadBmpFile(dir / "b.bmp").SamePixels(BrightContrastPicture(photo, -30, 0)));
 }
 
+// A wide picture moves in bands of fewer rows than a narrow one, each band reaching into the
+// next by the kernel's rows: the bytes are those of the picture worked on whole.
+TEST_F(CliFilterAdjust, AWidePictureStreamedInBandsGetsTheBytesOfTheWhole) {
+    Bitmap24 wide;
+    wide.SetSize(2400, 300);
+    std::mt19937 rng(5);
+    for (size_t i = 0; i < wide.ByteSize(); ++i) {
+        wide.Data()[i] = static_cast<uint8_t>(rng());
+    }
+    WriteBmpFile(dir / "wide.bmp", wide);
+    KernelFilter sharpen(FixedKernel::SharpenMore);
+    GaussianFilter gaussian(GaussianKind::Blur);
+    gaussian.SetRadius(12.0f);
+    const std::pair<const char*, KernelFilter*> filters[] = {
+        {"sharpen-more", &sharpen}, {"gaussian-blur --radius 12", &gaussian}};
+    for (const auto& [args, filter] : filters) {
+        ASSERT_EQ(Run("filter " + Path("wide.bmp") + " -o " + Path("f.bmp") + " " + args), 0);
+        Bitmap24 expected;
+        filter->Apply(expected, wide);
+        EXPECT_TRUE(ReadBmpFile(dir / "f.bmp").SamePixels(expected)) << args;
+    }
+    ASSERT_EQ(Run("adjust " + Path("wide.bmp") + " -o " + Path("a.bmp") + " --contrast 40"), 0);
+    EXPECT_TRUE(ReadBmpFile(dir / "a.bmp").SamePixels(BrightContrastPicture(wide, 0, 40)));
+}
+
 TEST_F(CliFilterAdjust, UsageErrorsAndBadInputLeaveNoFile) {
     const std::string in = Path("photo.bmp");
     const std::string out = " -o " + Path("out.bmp");
