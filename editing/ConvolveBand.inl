@@ -37,6 +37,27 @@ void LoadRow(const Plan& p, const uint8_t* src, int16_t* out) {
     }
 }
 
+// The bytes of a 3-byte source row as one zero-padded 16-bit row.
+void LoadNarrowRow(const Plan& p, const uint8_t* src, int16_t* row) {
+    const int lead = 3 * p.padLeft;
+    const int bytes = 3 * p.width;
+    const int length = 3 * p.rowLength;
+    for (int i = 0; i < lead; ++i) {
+        row[i] = 0;
+    }
+    int16_t* inside = row + lead;
+    int i = 0;
+    for (; i + Simd::kLanes16 <= bytes; i += Simd::kLanes16) {
+        Simd::Store(inside + i, Simd::WidenBytes(src + i));
+    }
+    for (; i < bytes; ++i) {
+        inside[i] = src[i];
+    }
+    for (i = lead + bytes; i < length; ++i) {
+        row[i] = 0;
+    }
+}
+
 const int16_t* ChannelRow(const Plan& p, const Scratch& s, int ch, int sourceRow) {
     if (sourceRow < 0 || sourceRow >= p.height) {
         return s.zeroRow;
@@ -54,7 +75,9 @@ void FillRing(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, int y, con
             const uint8_t* row = src + (r - p.sourceFirstRow) * srcStride;
             int16_t* out =
                 s.rows + static_cast<size_t>(slot) * 3 * static_cast<size_t>(p.rowLength);
-            if (p.sourceBytes == 4) {
+            if (p.narrow) {
+                LoadNarrowRow(p, row, out);
+            } else if (p.sourceBytes == 4) {
                 LoadRow<4>(p, row, out);
             } else {
                 LoadRow<3>(p, row, out);
@@ -66,7 +89,7 @@ void FillRing(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, int y, con
 
 // The rows that each group's horizontal pass reads: a single kernel row reads its source row
 // directly, a larger group the sum of its rows (at most 128 rows of 255, so 16 bits hold it).
-void SumGroups(const Plan& p, const Scratch& s, int ch, int y) {
+void SumGroups(const Plan& p, const Scratch& s, int ch, int y, int length) {
     for (int g = 0; g < p.groupCount; ++g) {
         const int first = p.groupRowStart[g];
         const int count = p.groupRowStart[g + 1] - first;
@@ -74,15 +97,15 @@ void SumGroups(const Plan& p, const Scratch& s, int ch, int y) {
             s.groupPtr[g] = ChannelRow(p, s, ch, y + p.groupDy[first]);
             continue;
         }
-        int16_t* sum = s.groupRows + static_cast<size_t>(g) * static_cast<size_t>(p.rowLength);
+        int16_t* sum = s.groupRows + static_cast<size_t>(g) * 3 * static_cast<size_t>(p.rowLength);
         const int16_t* a = ChannelRow(p, s, ch, y + p.groupDy[first]);
         const int16_t* b = ChannelRow(p, s, ch, y + p.groupDy[first + 1]);
-        for (int i = 0; i < p.rowLength; ++i) {
+        for (int i = 0; i < length; ++i) {
             sum[i] = static_cast<int16_t>(a[i] + b[i]);
         }
         for (int k = 2; k < count; ++k) {
             const int16_t* c = ChannelRow(p, s, ch, y + p.groupDy[first + k]);
-            for (int i = 0; i < p.rowLength; ++i) {
+            for (int i = 0; i < length; ++i) {
                 sum[i] = static_cast<int16_t>(sum[i] + c[i]);
             }
         }
@@ -137,17 +160,16 @@ uint32_t KernelRectSum(const Plan& p, int r0, int r1, int c0, int c1) {
     return at(r1 + 1, c1 + 1) - at(r0, c1 + 1) - at(r1 + 1, c0) + at(r0, c0);
 }
 
-// Near the borders the weights whose neighbours lie outside count the centre pixel instead.
-void CorrectBorders(const Plan& p, const Scratch& s, int ch, int y, int32_t* acc) {
-    const int16_t* centre = ChannelRow(p, s, ch, y) + p.padLeft;
+// Near the borders the weights whose neighbours lie outside count the centre pixel instead:
+// calls add(x, outside) for each pixel of row y that has such weights, with their sum.
+template <class Add>
+void ForBorderPixels(const Plan& p, int y, Add add) {
     const int r0 = MaxInt(0, y + p.yTo - (p.height - 1));
     const int r1 = MinInt(p.kernelHeight - 1, y + p.yTo);
     auto fix = [&](int x) {
         const int c0 = MaxInt(0, -x - p.xFrom);
         const int c1 = MinInt(p.kernelWidth - 1, p.width - 1 - x - p.xFrom);
-        const uint32_t outside = p.total - KernelRectSum(p, r0, r1, c0, c1);
-        acc[x] = static_cast<int32_t>(static_cast<uint32_t>(acc[x]) +
-                                      outside * static_cast<uint32_t>(centre[x]));
+        add(x, p.total - KernelRectSum(p, r0, r1, c0, c1));
     };
     if (r0 != 0 || r1 != p.kernelHeight - 1) {
         for (int x = 0; x < p.width; ++x) {
@@ -162,6 +184,14 @@ void CorrectBorders(const Plan& p, const Scratch& s, int ch, int y, int32_t* acc
     for (int x = MaxInt(left, p.width - p.xTo); x < p.width; ++x) {
         fix(x);
     }
+}
+
+void CorrectBorders(const Plan& p, const Scratch& s, int ch, int y, int32_t* acc) {
+    const int16_t* centre = ChannelRow(p, s, ch, y) + p.padLeft;
+    ForBorderPixels(p, y, [&](int x, uint32_t outside) {
+        acc[x] = static_cast<int32_t>(static_cast<uint32_t>(acc[x]) +
+                                      outside * static_cast<uint32_t>(centre[x]));
+    });
 }
 
 // The exact quotient of a wrapping 32-bit sum, as the vector division gives it.
@@ -208,13 +238,76 @@ void PackRow(const Plan& p, const int32_t* acc, uint8_t* target, uint8_t* packed
     }
 }
 
+// The sums of one row's bytes, 16 at a time; they wrap like the 16-bit lanes, and the plan
+// chose this route only where no true sum leaves them.
+void ConvolveNarrow(const Plan& p, const Scratch& s, int y) {
+    const int lead = 3 * p.padLeft;
+    const int bytes = 3 * p.width;
+    for (int i = 0; i < bytes; i += Simd::kLanes16) {
+        typename Simd::V sum = Simd::Zero();
+        for (int g = 0; g < p.groupCount; ++g) {
+            const int16_t* v = s.groupPtr[g] + lead + i;
+            for (int k = p.groupTapStart[g]; k < p.groupTapStart[g + 1]; ++k) {
+                sum = Simd::Add16(
+                    sum, Simd::Mul16(Simd::Load(v + p.tapOffset[k]), Simd::Set16(p.tapWeights[k])));
+            }
+        }
+        Simd::Store(s.sums + i, sum);
+    }
+    const int16_t* centre = ChannelRow(p, s, 0, y) + lead;
+    ForBorderPixels(p, y, [&](int x, uint32_t outside) {
+        for (int i = 3 * x; i < 3 * x + 3; ++i) {
+            s.sums[i] =
+                static_cast<uint16_t>(s.sums[i] + outside * static_cast<uint32_t>(centre[i]));
+        }
+    });
+}
+
+// Quotient plus bias; a quotient above 511 clamps to 255 whatever the bias (|bias| <= 255).
+inline typename Simd::V DivideNarrow(const Plan& p, typename Simd::V sum) {
+    typename Simd::V q = sum;
+    if (p.narrowMagic != 0) {
+        q = Simd::ShiftRight16(
+            Simd::MulHighUnsigned16(sum, Simd::Set16(static_cast<int16_t>(p.narrowMagic))),
+            p.narrowShift);
+    }
+    q = Simd::MinUnsigned16(q, Simd::Set16(511));
+    return Simd::Add16(q, Simd::Set16(static_cast<int16_t>(p.bias)));
+}
+
+void PackNarrow(const Plan& p, const uint16_t* sums, uint8_t* target) {
+    const int bytes = 3 * p.width;
+    int i = 0;
+    for (; i + 2 * Simd::kLanes16 <= bytes; i += 2 * Simd::kLanes16) {
+        Simd::StoreBytes(target + i, DivideNarrow(p, Simd::Load(sums + i)),
+                         DivideNarrow(p, Simd::Load(sums + i + Simd::kLanes16)));
+    }
+    for (; i < bytes; ++i) {
+        target[i] = ClampToByte(static_cast<int32_t>(sums[i]) / p.divisor + p.bias);
+    }
+}
+
+void NarrowBand(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst,
+                ptrdiff_t dstStride, int begin, int end, const Scratch& s) {
+    for (int y = begin; y < end; ++y) {
+        FillRing(p, src, srcStride, y, s);
+        SumGroups(p, s, 0, y, 3 * p.rowLength);
+        ConvolveNarrow(p, s, y);
+        PackNarrow(p, s.sums, dst + (y - p.targetFirstRow) * dstStride);
+    }
+}
+
 void Band(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, ptrdiff_t dstStride,
           int begin, int end, const Scratch& s) {
+    if (p.narrow) {
+        NarrowBand(p, src, srcStride, dst, dstStride, begin, end, s);
+        return;
+    }
     for (int y = begin; y < end; ++y) {
         FillRing(p, src, srcStride, y, s);
         for (int ch = 0; ch < 3; ++ch) {
             int32_t* acc = s.acc + static_cast<size_t>(ch) * static_cast<size_t>(p.accLength);
-            SumGroups(p, s, ch, y);
+            SumGroups(p, s, ch, y, p.rowLength);
             ConvolveSmall(p, s, acc);
             ApplyBig(p, s, ch, y, acc);
             CorrectBorders(p, s, ch, y, acc);

@@ -59,6 +59,25 @@ struct Simd {
         _mm256_storeu_si256(out, pixels);
     }
 
+    // 16-bit lanes, for the narrow route.
+    static constexpr int kLanes16 = 16;
+    static V Set16(int16_t v) { return _mm256_set1_epi16(v); }
+    static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    static V MulHighUnsigned16(V a, V b) { return _mm256_mulhi_epu16(a, b); }
+    static V ShiftRight16(V a, int count) { return _mm256_srl_epi16(a, _mm_cvtsi32_si128(count)); }
+    static V MinUnsigned16(V a, V b) { return _mm256_min_epu16(a, b); }
+    static void Store(void* p, V v) { _mm256_storeu_si256(static_cast<V*>(p), v); }
+    static V WidenBytes(const uint8_t* p) {
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    // Two vectors of signed 16-bit lanes as bytes clamped to 0..255, in order (the pack works
+    // within 128-bit halves; the permute puts the quarters in order).
+    static void StoreBytes(uint8_t* dst, V a, V b) {
+        _mm256_storeu_si256(reinterpret_cast<V*>(dst),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+    }
+
     // 4-byte pixels to 3-byte ones, four per step; a step writes 16 bytes of which 12 count,
     // so it stops while at least 16 bytes remain to be written.
     static void Compact(uint8_t* dst, const uint8_t* src, int count) {

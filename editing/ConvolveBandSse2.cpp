@@ -47,6 +47,24 @@ struct Simd {
         _mm_storeu_si128(out, _mm_or_si128(pixels, kept));
     }
 
+    // 16-bit lanes, for the narrow route.
+    static constexpr int kLanes16 = 8;
+    static V Set16(int16_t v) { return _mm_set1_epi16(v); }
+    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+    static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+    static V MulHighUnsigned16(V a, V b) { return _mm_mulhi_epu16(a, b); }
+    static V ShiftRight16(V a, int count) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(count)); }
+    static V MinUnsigned16(V a, V b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
+    static void Store(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
+    static V WidenBytes(const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const V*>(p)),
+                                 _mm_setzero_si128());
+    }
+    // Two vectors of signed 16-bit lanes as bytes clamped to 0..255, in order.
+    static void StoreBytes(uint8_t* dst, V a, V b) {
+        _mm_storeu_si128(reinterpret_cast<V*>(dst), _mm_packus_epi16(a, b));
+    }
+
     static void Compact(uint8_t* dst, const uint8_t* src, int count) {
         for (int i = 0; i < count; ++i) {
             dst[3 * i] = src[4 * i];

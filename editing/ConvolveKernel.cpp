@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Error.h"
@@ -48,6 +50,7 @@ public:
         SplitWeights(k);
         BuildPrefix(k);
         plan_.divisionMode = DivisionMode(k);
+        ChooseNarrow(k);
         Publish();
     }
 
@@ -81,6 +84,7 @@ private:
         }
         groupRowStart_.push_back(0);
         groupPairStart_.push_back(0);
+        groupTapStart_.push_back(0);
         for (const auto& [weights, rows] : groups) {
             for (size_t first = 0; first < rows.size(); first += kMaxGroupRows) {
                 const size_t last = std::min(rows.size(), first + kMaxGroupRows);
@@ -89,6 +93,8 @@ private:
                 groupRowStart_.push_back(static_cast<int>(groupDy_.size()));
                 AddPairs(weights);
                 groupPairStart_.push_back(static_cast<int>(pairDx_.size()));
+                AddTaps(weights);
+                groupTapStart_.push_back(static_cast<int>(tapOffset_.size()));
             }
         }
     }
@@ -104,6 +110,61 @@ private:
             pairWeights_.push_back(static_cast<int32_t>((static_cast<uint32_t>(w0) & 0xFFFFu) |
                                                         (static_cast<uint32_t>(w1) << 16)));
         }
+    }
+
+    void AddTaps(const std::vector<int32_t>& weights) {
+        for (size_t c = 0; c < weights.size(); ++c) {
+            if (weights[c] != 0) {
+                tapOffset_.push_back(3 * (plan_.xFrom + static_cast<int>(c)));
+                tapWeights_.push_back(static_cast<int16_t>(weights[c]));
+            }
+        }
+    }
+
+    // The narrow route takes 3-byte pixels and weights >= 0 whose sums of bytes fit 16 bits,
+    // with a divisor that a 16-bit multiplication divides by exactly up to those sums.
+    void ChooseNarrow(const IntKernelView& k) {
+        if (plan_.sourceBytes != 3 || plan_.targetBytes != 3 || !bigWeights_.empty() ||
+            k.divisor <= 0 || std::abs(int64_t{k.bias}) > 255) {
+            return;
+        }
+        int64_t total = 0;
+        for (size_t i = 0; i < static_cast<size_t>(k.width) * static_cast<size_t>(k.height); ++i) {
+            if (k.weights[i] < 0) {
+                return;
+            }
+            total += k.weights[i];
+        }
+        if (total * 255 > 65535) {
+            return;
+        }
+        if (const auto division = NarrowDivision(k.divisor, total * 255)) {
+            plan_.narrow = true;
+            plan_.narrowMagic = division->first;
+            plan_.narrowShift = division->second;
+        }
+    }
+
+    // A multiplier and shift that give sum / divisor for every sum from 0 to most in 16 bits,
+    // each checked; none where the divisor needs more.
+    static std::optional<std::pair<int, int>> NarrowDivision(int32_t divisor, int64_t most) {
+        if (divisor == 1) {
+            return std::pair(0, 0);
+        }
+        for (int shift = 0; shift < 16; ++shift) {
+            const int64_t magic = ((int64_t{1} << (16 + shift)) + divisor - 1) / divisor;
+            if (magic > 65535) {
+                break;
+            }
+            bool exact = true;
+            for (int64_t n = 0; n <= most && exact; ++n) {
+                exact = ((n * magic) >> (16 + shift)) == n / divisor;
+            }
+            if (exact) {
+                return std::pair(static_cast<int>(magic), shift);
+            }
+        }
+        return std::nullopt;
     }
 
     void BuildPrefix(const IntKernelView& k) {
@@ -145,12 +206,17 @@ private:
         plan_.bigDy = bigDy_.data();
         plan_.bigWeights = bigWeights_.data();
         plan_.prefix = prefix_.data();
+        plan_.groupTapStart = groupTapStart_.data();
+        plan_.tapOffset = tapOffset_.data();
+        plan_.tapWeights = tapWeights_.data();
     }
 
     Plan plan_;
     std::vector<int> groupRowStart_, groupDy_, groupPairStart_, pairDx_, bigDx_, bigDy_;
     std::vector<int32_t> pairWeights_, bigWeights_;
     std::vector<uint32_t> prefix_;
+    std::vector<int> groupTapStart_, tapOffset_;
+    std::vector<int16_t> tapWeights_;
 };
 
 }  // namespace convolve
@@ -167,11 +233,12 @@ public:
     explicit ScratchStorage(const Plan& p)
         : rows_(static_cast<size_t>(p.ringSize) * 3 * static_cast<size_t>(p.rowLength)),
           ringRow_(static_cast<size_t>(p.ringSize), -1),
-          zeroRow_(static_cast<size_t>(p.rowLength), 0),
-          groupRows_(static_cast<size_t>(p.groupCount) * static_cast<size_t>(p.rowLength)),
+          zeroRow_(3 * static_cast<size_t>(p.rowLength), 0),
+          groupRows_(static_cast<size_t>(p.groupCount) * 3 * static_cast<size_t>(p.rowLength)),
           groupPtr_(static_cast<size_t>(p.groupCount)),
           acc_(3 * static_cast<size_t>(p.accLength)),
-          packed_(p.targetBytes == 3 ? 4 * static_cast<size_t>(p.accLength) : 0) {
+          packed_(p.targetBytes == 3 ? 4 * static_cast<size_t>(p.accLength) : 0),
+          sums_(p.narrow ? 3 * static_cast<size_t>(p.accLength) : 0) {
         scratch_.rows = rows_.data();
         scratch_.ringRow = ringRow_.data();
         scratch_.zeroRow = zeroRow_.data();
@@ -179,6 +246,7 @@ public:
         scratch_.groupPtr = groupPtr_.data();
         scratch_.acc = acc_.data();
         scratch_.packed = packed_.data();
+        scratch_.sums = sums_.data();
     }
     const Scratch& Get() const { return scratch_; }
     // Forgets the rows loaded, for a fresh band at other memory.
@@ -192,6 +260,7 @@ private:
     std::vector<const int16_t*> groupPtr_;
     std::vector<int32_t> acc_;
     std::vector<uint8_t> packed_;
+    std::vector<uint16_t> sums_;
     Scratch scratch_;
 };
 

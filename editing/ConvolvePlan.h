@@ -43,6 +43,16 @@ struct Plan {
     int divisionMode = 0;  // 0: divisor 1; 1: in float, exact for |sum| < 2^24; 2: in double
     int sourceBytes = 4;   // per pixel, 3 or 4
     int targetBytes = 4;
+    // The narrow route, for 3-byte pixels and kernels of weights >= 0 whose sums stay within
+    // 16 bits: a row's bytes are convolved as one row, a pixel's neighbours 3 bytes away, in
+    // twice the lanes, and the sums divided by a multiplication. Its scratch rows are 3 x
+    // rowLength long.
+    bool narrow = false;
+    const int* groupTapStart = nullptr;  // groupCount + 1 indices into the taps
+    const int* tapOffset = nullptr;      // 3 x the tap's column offset
+    const int16_t* tapWeights = nullptr;
+    int narrowMagic = 0;  // quotient = (sum x magic) >> (16 + shift); 0 for a divisor of 1
+    int narrowShift = 0;
     // The rows that the source and target pointers point at: a band of a picture is then
     // addressed by the rows' numbers in the whole picture.
     int sourceFirstRow = 0;
@@ -51,13 +61,14 @@ struct Plan {
 
 // Working memory of one band of rows.
 struct Scratch {
-    int16_t* rows = nullptr;  // ringSize x 3 deinterleaved source rows
+    int16_t* rows = nullptr;  // ringSize x 3 deinterleaved source rows (or interleaved ones)
     int* ringRow = nullptr;   // source row held by each ring slot, -1 for none
-    const int16_t* zeroRow = nullptr;
-    int16_t* groupRows = nullptr;  // groupCount rows of sums
+    const int16_t* zeroRow = nullptr;  // 3 x rowLength
+    int16_t* groupRows = nullptr;      // groupCount rows of sums, 3 x rowLength apart
     const int16_t** groupPtr = nullptr;
     int32_t* acc = nullptr;     // 3 accumulator rows
     uint8_t* packed = nullptr;  // one row of 4-byte pixels, for 3-byte targets
+    uint16_t* sums = nullptr;   // one row's sums of the narrow route, 3 x accLength
 };
 
 void ConvolveBandSse2(const Plan& plan, const uint8_t* source, ptrdiff_t sourceStride,

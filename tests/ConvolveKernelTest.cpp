@@ -88,13 +88,18 @@ TEST(ConvolvePixels, EveryFilterKernelMatchesThePlainConvolution) {
                 ASSERT_TRUE(Fast(k, src, level) == expected)
                     << "filter " << f << ", " << size.w << " x " << size.h << ", level "
                     << static_cast<int>(level);
+                ASSERT_TRUE(Fast24(k, ToBitmap24(src), level).SamePixels(ToBitmap24(expected)))
+                    << "filter " << f << " on 24 bits, " << size.w << " x " << size.h << ", level "
+                    << static_cast<int>(level);
             }
         }
     }
 }
 
 // Kernels no filter of the menu has: even sizes, weights far beyond 16 bits whose sums wrap,
-// negative divisors and a bias, many equal rows, and no weights at all.
+// negative divisors and a bias, many equal rows, and no weights at all; and weights >= 0 whose
+// sums stay within 16 bits (taken by the 24-bit pictures' own route), with odd divisors, a
+// divisor above every sum and biases that clamp.
 TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
     std::mt19937 rng(11);
     struct Case {
@@ -111,6 +116,12 @@ TEST(ConvolvePixels, UnusualKernelsMatchThePlainConvolution) {
         {7, 1, -32768, 32768, 17, 5},
         {0, 3, 0, 0, 1, 9},
         {6, 6, 0, 0, -1, 0},
+        {3, 3, 0, 28, 13, -7},
+        {5, 1, 0, 50, 1, 200},
+        {2, 2, 0, 64, 300, 3},
+        {4, 4, 0, 16, 7, -255},
+        {9, 2, 0, 14, 255, 0},
+        {3, 3, 24, 28, 1, -255},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> weights(static_cast<size_t>(c.w * c.h));
