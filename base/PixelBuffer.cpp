@@ -89,6 +89,19 @@ void PixelBuffer::ResizeForOverwrite(size_t size) {
         size_ = capacity_ = size;
         return;
     }
+    MapHugePages(size);
+}
+
+void PixelBuffer::ResizeOnHugePages(size_t size) {
+    memory_.reset();
+    size_ = 0;
+    capacity_ = 0;
+    if (size != 0) {
+        MapHugePages(size);
+    }
+}
+
+void PixelBuffer::MapHugePages(size_t size) {
     // Map one huge page more than needed and give back the ends, so that the buffer starts on
     // a huge-page boundary.
     const size_t bytes = RoundUp(size, kHugePage);

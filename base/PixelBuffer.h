@@ -34,10 +34,16 @@ public:
     void Assign(size_t size, uint8_t value);
     // Resizes to size bytes whose values are undefined until the caller writes them.
     void ResizeForOverwrite(size_t size);
+    // The same on memory of its own in huge pages, whatever the size: for working memory that
+    // is used over and over, where the page faults of small pages cost more than the rest of
+    // a huge page.
+    void ResizeOnHugePages(size_t size);
 
     bool operator==(const PixelBuffer& other) const;
 
 private:
+    void MapHugePages(size_t size);
+
     std::unique_ptr<uint8_t[], PixelMemoryRelease> memory_;
     size_t size_ = 0;
     size_t capacity_ = 0;

@@ -22,9 +22,9 @@ struct RowRange {
 };
 
 // Turns the source rows of one band (window, from row windowFirst on) into target rows
-// first .. end - 1 and returns where they are.
-using BandWork =
-    std::function<const uint8_t*(uint8_t* window, int windowFirst, int first, int end)>;
+// first .. end - 1, in the window or at target, and returns where they are.
+using BandWork = std::function<const uint8_t*(uint8_t* window, int windowFirst, int first, int end,
+                                              uint8_t* target)>;
 
 // Bands of about this many bytes stay in the processor's caches from the read that brings
 // them through the work to the write that takes them; 128 rows of a wide picture did not.
@@ -41,7 +41,8 @@ int BandRows(size_t stride, int atLeast) {
 // the source rows it needs, and commits the writer. While one band is worked on and written,
 // the next band's window is filled on another thread: the rows both windows share are copied
 // over, the new ones read. Reading never runs beside another read, so the reader needs no lock.
-void RunBands(PictureReader& in, PictureWriter& out, int bandRows,
+// The work gets targetRows rows of its own for its results.
+void RunBands(PictureReader& in, PictureWriter& out, int bandRows, int targetRows,
               const std::function<RowRange(int, int)>& need, const BandWork& work) {
     const int height = in.Height();
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
@@ -50,18 +51,20 @@ void RunBands(PictureReader& in, PictureWriter& out, int bandRows,
         const RowRange r = need(first, std::min(height, first + bandRows));
         windowRows = std::max(windowRows, r.end - r.first);
     }
-    std::array<PixelBuffer, 2> windows;
-    for (PixelBuffer& w : windows) {
-        w.ResizeForOverwrite(stride * static_cast<size_t>(windowRows));
-    }
-    const auto rowAt = [&](PixelBuffer& w, int index) {
-        return w.data() + stride * static_cast<size_t>(index);
+    // Both windows and the target in one piece of huge pages: a few hundred page faults fewer.
+    const size_t windowBytes = stride * static_cast<size_t>(windowRows);
+    PixelBuffer memory;
+    memory.ResizeOnHugePages(2 * windowBytes + stride * static_cast<size_t>(targetRows));
+    const std::array<uint8_t*, 2> windows{memory.data(), memory.data() + windowBytes};
+    uint8_t* const target = memory.data() + 2 * windowBytes;
+    const auto rowAt = [&](uint8_t* w, int index) {
+        return w + stride * static_cast<size_t>(index);
     };
     // Fills `into` with the rows of next, given the window `from` that holds the rows of held.
-    const auto fill = [&](PixelBuffer& into, RowRange next, PixelBuffer& from, RowRange held) {
+    const auto fill = [&](uint8_t* into, RowRange next, uint8_t* from, RowRange held) {
         const int shared = std::max(0, held.end - next.first);
         if (shared > 0) {
-            std::memcpy(into.data(), rowAt(from, next.first - held.first),
+            std::memcpy(into, rowAt(from, next.first - held.first),
                         stride * static_cast<size_t>(shared));
         }
         in.ReadRows(next.end - next.first - shared, rowAt(into, shared), stride);
@@ -79,7 +82,7 @@ void RunBands(PictureReader& in, PictureWriter& out, int bandRows,
                                            fill(windows[current ^ 1], next, windows[current], held);
                                        })
                                      : nullptr);
-        const uint8_t* rows = work(windows[current].data(), held.first, first, end);
+        const uint8_t* rows = work(windows[current], held.first, first, end, target);
         out.WriteRows(end - first, rows, stride);
         ahead.Wait();
         held = next;
@@ -94,11 +97,11 @@ void StreamRows(PictureReader& in, PictureWriter& out,
                 const TaskControl* control) {
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
     RunBands(
-        in, out, BandRows(stride, 0),
+        in, out, BandRows(stride, 0), 0,
         [](int first, int end) {
             return RowRange{first, end};
         },
-        [&](uint8_t* window, int, int first, int end) {
+        [&](uint8_t* window, int, int first, int end, uint8_t*) {
             ParallelRows(end - first, control, [&](int begin, int stop) {
                 for (int y = begin; y < stop; ++y) {
                     step(window + stride * static_cast<size_t>(y), in.Width());
@@ -113,16 +116,14 @@ void StreamConvolution(const IntKernelView& kernel, PictureReader& in, PictureWr
     const size_t stride = static_cast<size_t>(in.Width()) * 3;
     BandConvolution convolution(kernel, in.Width(), in.Height());
     const int bandRows = BandRows(stride, 2 * (kernel.height - 1));
-    PixelBuffer target;
-    target.ResizeForOverwrite(stride * static_cast<size_t>(std::min(bandRows, in.Height())));
     RunBands(
-        in, out, bandRows,
+        in, out, bandRows, std::min(bandRows, in.Height()),
         [&](int first, int end) {
             return RowRange{convolution.FirstSourceRow(first), convolution.EndSourceRow(end)};
         },
-        [&](uint8_t* window, int windowFirst, int first, int end) {
-            convolution.Run(window, windowFirst, target.data(), first, end, stride, control);
-            return static_cast<const uint8_t*>(target.data());
+        [&](uint8_t* window, int windowFirst, int first, int end, uint8_t* target) {
+            convolution.Run(window, windowFirst, target, first, end, stride, control);
+            return static_cast<const uint8_t*>(target);
         });
 }
 
