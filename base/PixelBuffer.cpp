@@ -12,6 +12,8 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 // From here on a buffer gets its own mapping; below it huge pages would not pay.
 constexpr size_t kMapFrom = size_t{4} << 20;
+// Below this, small pages cost less than a huge page even for memory used over and over.
+constexpr size_t kHugePagesFrom = size_t{256} << 10;
 
 size_t RoundUp(size_t n, size_t step) {
     return (n + step - 1) / step * step;
@@ -93,6 +95,11 @@ void PixelBuffer::ResizeForOverwrite(size_t size) {
 }
 
 void PixelBuffer::ResizeOnHugePages(size_t size) {
+    // Clearing a huge page costs what the faults of some twenty small ones do.
+    if (size < kHugePagesFrom) {
+        ResizeForOverwrite(size);
+        return;
+    }
     memory_.reset();
     size_ = 0;
     capacity_ = 0;

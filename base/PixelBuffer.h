@@ -34,9 +34,9 @@ public:
     void Assign(size_t size, uint8_t value);
     // Resizes to size bytes whose values are undefined until the caller writes them.
     void ResizeForOverwrite(size_t size);
-    // The same on memory of its own in huge pages, whatever the size: for working memory that
-    // is used over and over, where the page faults of small pages cost more than the rest of
-    // a huge page.
+    // The same on memory of its own in huge pages from a quarter of a megabyte on, where
+    // ResizeForOverwrite would take small ones: for working memory that is used over and over,
+    // whose small pages' faults cost more than clearing the rest of a huge page.
     void ResizeOnHugePages(size_t size);
 
     bool operator==(const PixelBuffer& other) const;

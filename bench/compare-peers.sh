@@ -235,3 +235,7 @@ durable_case "brightness/contrast 6000x4000" p6000 "$cli" adjust "$disk/p6000.bm
     -o "$disk/out.bmp" --brightness 20 --contrast 30 --threads "$threads"
 durable_case "Blur (3x3) 4000x3000" p4000 "$cli" filter "$disk/p4000.bmp" blur \
     -o "$disk/out.bmp" --threads "$threads"
+durable_case "Sharpen (3x3, weights < 0) 4000x3000" p4000 "$cli" filter "$disk/p4000.bmp" \
+    sharpen -o "$disk/out.bmp" --threads "$threads"
+durable_case "Smooth Cone (5x5) 4000x3000" p4000 "$cli" filter "$disk/p4000.bmp" smooth-cone \
+    -o "$disk/out.bmp" --threads "$threads"
