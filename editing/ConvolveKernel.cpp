@@ -157,8 +157,12 @@ private:
                 break;
             }
             bool exact = true;
+            int64_t quotient = 0;
             for (int64_t n = 0; n <= most && exact; ++n) {
-                exact = ((n * magic) >> (16 + shift)) == n / divisor;
+                if (n == (quotient + 1) * divisor) {
+                    ++quotient;
+                }
+                exact = ((n * magic) >> (16 + shift)) == quotient;
             }
             if (exact) {
                 return std::pair(static_cast<int>(magic), shift);
