@@ -89,6 +89,7 @@ void FillRing(const Plan& p, const uint8_t* src, ptrdiff_t srcStride, int y, con
 
 // The rows that each group's horizontal pass reads: a single kernel row reads its source row
 // directly, a larger group the sum of its rows (at most 128 rows of 255, so 16 bits hold it).
+// A row is `length` elements: rowLength for one colour, 3 x rowLength for the narrow route.
 void SumGroups(const Plan& p, const Scratch& s, int ch, int y, int length) {
     for (int g = 0; g < p.groupCount; ++g) {
         const int first = p.groupRowStart[g];
@@ -238,8 +239,8 @@ void PackRow(const Plan& p, const int32_t* acc, uint8_t* target, uint8_t* packed
     }
 }
 
-// The sums of one row's bytes, 16 at a time; they wrap like the 16-bit lanes, and the plan
-// chose this route only where no true sum leaves them.
+// The sums of one row's bytes, a vector at a time; they wrap like the 16-bit lanes, and the
+// plan chose this route only where no true sum leaves them.
 void ConvolveNarrow(const Plan& p, const Scratch& s, int y) {
     const int lead = 3 * p.padLeft;
     const int bytes = 3 * p.width;
